@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds scrutex and checks the bundled example document with it.
+set -eu
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target scrutex
+cd examples
+../build/scrutex thesis
