@@ -54,6 +54,12 @@ void push(const char *opener, int kind, int line) {
   gstack.push_back(std::move(record));  // within capacity: no allocation
 }
 
+void reset_groups() {
+  std::vector<group_record>().swap(gstack);
+  gstack_size = 10;
+  std::string().swap(returnval);
+}
+
 void pop() {
   if (gstack.empty()) fatal("Stack underflow", EXIT_UNDERFLOW);
   gstack.pop_back();

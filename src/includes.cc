@@ -3,6 +3,7 @@
 // right after the name when the included file ends.
 #include <cstring>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "scrutex.h"
@@ -39,7 +40,20 @@ static FILE *open_source_file(char *name, file_identity *identity) {
   return stream;
 }
 
+// Every file being read keeps its stream open while the files it includes
+// are read, so an include chain needs one descriptor per level: the soft
+// limit is raised as far as the hard limit allows, lest a file that exists be
+// reported as one that cannot be opened.
+static void raise_open_file_limit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 FILE *open_document(char *name) {
+  raise_open_file_limit();
   return open_source_file(name, &current_identity);
 }
 
@@ -111,4 +125,19 @@ bool resume_including_file() {
   consume_byte();
   begin_initial();
   return true;
+}
+
+void reset_includes() {
+  while (!istack.empty()) {
+    std::fclose(yyin);
+    YY_BUFFER_STATE finished = current_scanner_buffer();
+    yy_switch_to_buffer(istack.back().saved_buffer);
+    yy_delete_buffer(finished);
+    istack.pop_back();
+  }
+  if (yyin != nullptr) std::fclose(yyin);
+  yyin = nullptr;
+  std::vector<include_record>().swap(istack);
+  istack_size = 10;
+  current_identity = {};
 }

@@ -18,15 +18,6 @@ static void print_usage() {
   std::printf("something else.\n\n");
 }
 
-static void allocate_stacks() {
-  try {
-    gstack.reserve(gstack_size);
-    istack.reserve(istack_size);
-  } catch (const std::bad_alloc &) {
-    fatal("not enough memory for stacks", EXIT_NO_MEMORY);
-  }
-}
-
 int main(int argc, char **argv) {
   allocate_stacks();
   if (argc < 2) {
@@ -44,13 +35,9 @@ int main(int argc, char **argv) {
   FILE *document = open_document(name);
   if (document == nullptr) {
     std::fprintf(stderr, "%s: Could not open : %s\n", PROGRAM_NAME, argv[1]);
+    delete[] name;
     return EXIT_CANNOT_OPEN;
   }
-  file_name = name;
-  yyin = document;
-
-  push(file_name, GK_FILE, 1);
-  yylex();
-  f_checkend(file_name);
+  scan_document(document, name);
   return 0;
 }

@@ -29,6 +29,21 @@ void linecount();
 // Prints "Scrutex: <message>" on standard error and ends the run.
 [[noreturn]] void fatal(const char *message, int status);
 
+// Gives the group stack and the include stack their room for 10 records.
+void allocate_stacks();
+
+// Scans the opened document, named name, and everything it includes, then
+// reports the groups still open at its end.
+void scan_document(FILE *document, const char *name);
+
+// Returns every global, the scanner and both stacks to their values before
+// the first run, closing the files still being read, so that the checker can
+// run again in the same process (the fuzz target does).
+void reset_run();
+void reset_groups();
+void reset_includes();
+void reset_scanner();
+
 constexpr int EXIT_NO_MEMORY = 3;
 constexpr int EXIT_UNDERFLOW = 4;
 constexpr int EXIT_SCANNER = 1;

@@ -1,6 +1,12 @@
 // The group stack and its closing checks, driven directly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "scrutex.h"
 
 TEST(GroupStack, PushKeepsRecords) {
@@ -11,4 +17,268 @@ TEST(GroupStack, PushKeepsRecords) {
   EXPECT_EQ(gstack.back().source_file, "doc.tex");
   pop();
   EXPECT_TRUE(gstack.empty());
+}
+
+namespace {
+
+// Every test starts from the stack as main leaves it before the first push,
+// and must leave it empty again: the stack is global.
+class Groups : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_groups();
+    allocate_stacks();
+    file_name = "doc.tex";
+    line_count = 1;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(gstack.empty());
+    while (!gstack.empty()) pop();
+  }
+};
+
+// A group opened in the given file, as a rule action or input_file opens it.
+struct opened {
+  const char *opener;
+  int kind;
+  int line;
+  const char *file;
+};
+
+void open_all(const std::vector<opened> &groups) {
+  for (const opened &group : groups) {
+    file_name = group.file;
+    push(group.opener, group.kind, group.line);
+  }
+}
+
+template <typename Action>
+std::string printed(Action action) {
+  testing::internal::CaptureStdout();
+  action();
+  return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST_F(Groups, GrowsByDoublingWithRecordsIntact) {
+  std::vector<int> capacity;  // gstack_size after each push
+  for (int i = 1; i <= 25; ++i) {
+    std::string opener = "group " + std::to_string(i);
+    file_name = i % 2 ? "odd.tex" : "even.tex";
+    push(opener.c_str(), i % 6, i * 3);
+    capacity.push_back(gstack_size);
+  }
+  EXPECT_EQ(capacity[9], 10);
+  EXPECT_EQ(capacity[10], 20);
+  EXPECT_EQ(capacity[19], 20);
+  EXPECT_EQ(capacity[20], 40);
+  ASSERT_EQ(gstack.size(), 25u);
+  for (int i = 1; i <= 25; ++i) {
+    const group_record &record = gstack[i - 1];
+    EXPECT_EQ(record.opener, "group " + std::to_string(i));
+    EXPECT_EQ(record.kind, i % 6);
+    EXPECT_EQ(record.line, i * 3);
+    EXPECT_EQ(record.source_file, i % 2 ? "odd.tex" : "even.tex");
+  }
+  while (!gstack.empty()) pop();
+  EXPECT_EQ(gstack_size, 40);  // the stack never shrinks
+}
+
+TEST_F(Groups, ItalicAtPush) {
+  struct {
+    const char *what;
+    std::vector<opened> below;
+    bool below_italic;  // set on the top group before the push
+    int kind;
+    int italic;
+  } cases[] = {
+      {"file group on the empty stack", {}, false, GK_FILE, 0},
+      {"math on the empty stack", {}, false, GK_MATH, 1},
+      {"display math on the empty stack", {}, false, GK_DISPLAY_MATH, 1},
+      {"brace in upright text", {{"doc.tex", GK_FILE, 1, "doc.tex"}}, false,
+       GK_BRACE, 0},
+      {"brace in math", {{"$", GK_MATH, 1, "doc.tex"}}, false, GK_BRACE, 1},
+      {"environment in italic text", {{"{", GK_BRACE, 1, "doc.tex"}}, true,
+       GK_ENVIRONMENT, 1},
+      {"math in upright text", {{"{", GK_BRACE, 1, "doc.tex"}}, false, GK_MATH,
+       1},
+      {"file group in italic text", {{"{", GK_BRACE, 1, "doc.tex"}}, true,
+       GK_FILE, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    open_all(c.below);
+    if (c.below_italic) set_top_italic(1);
+    push("x", c.kind, 2);
+    EXPECT_EQ(top_is_italic(), c.italic);
+    while (!gstack.empty()) pop();
+  }
+}
+
+TEST_F(Groups, EmptyStackHasNoTopGroup) {
+  for (int kind = GK_BRACE; kind <= GK_DISPLAY_MATH; ++kind)
+    EXPECT_NE(top_kind(), kind);
+  EXPECT_EQ(top_opener(), nullptr);
+  EXPECT_EQ(top_is_italic(), 0);
+  set_top_italic(1);
+  EXPECT_EQ(top_is_italic(), 0);
+  push("{", GK_BRACE, 1);  // the write above left nothing to inherit
+  EXPECT_EQ(top_is_italic(), 0);
+  pop();
+}
+
+TEST_F(Groups, PopOnEmptyStackEndsTheRun) {
+  EXPECT_EXIT(pop(), testing::ExitedWithCode(4), "^Scrutex: Stack underflow\n$");
+}
+
+TEST_F(Groups, Descriptions) {
+  struct {
+    int kind;
+    const char *opener;  // bg_command, with a group of the kind on top
+    const char *closer;  // eg_command
+  } cases[] = {
+      {GK_BRACE, "x", "x"},
+      {GK_BEGINGROUP, "x", "x"},
+      {GK_ENVIRONMENT, "\\begin{x}", "\\end{x}"},
+      {GK_FILE, "beginning of file x", "end of file x"},
+      {GK_MATH, "math begin x", "math end x"},
+      {GK_DISPLAY_MATH, "display math begin x", "display math end x"},
+      {7, "x", "x"},
+      {GK_NONE, "x", "x"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind);
+    push("top", c.kind, 1);
+    EXPECT_STREQ(bg_command("x"), c.opener);
+    EXPECT_STREQ(eg_command("x", c.kind), c.closer);
+    pop();
+  }
+  EXPECT_STREQ(bg_command("x"), "x");  // the empty stack has no kind
+}
+
+TEST_F(Groups, LongDescriptionsAreWhole) {
+  const std::string name(150, 'n');
+  EXPECT_EQ(eg_command(name.c_str(), GK_ENVIRONMENT), "\\end{" + name + "}");
+  push(name.c_str(), GK_FILE, 1);
+  EXPECT_EQ(bg_command(name.c_str()), "beginning of file " + name);
+  line_count = 4;
+  EXPECT_EQ(printed([&] { e_checkend(GK_ENVIRONMENT, name.c_str()); }),
+            "\"doc.tex\", line 4: <- unmatched \"\\end{" + name + "}\"\n" +
+                "\"doc.tex\", line 1: -> unmatched \"beginning of file " +
+                name + "\"\n");
+}
+
+TEST_F(Groups, CheckTopLevelEnd) {
+  push("{", GK_BRACE, 1);
+  int result = 0;
+  EXPECT_EQ(printed([&] { result = check_top_level_end("}", GK_BRACE); }), "");
+  EXPECT_EQ(result, 1);
+  pop();
+  line_count = 8;
+  EXPECT_EQ(printed([&] { result = check_top_level_end("x", GK_ENVIRONMENT); }),
+            "\"doc.tex\", line 8: \"\\end{x}\" found at top level\n");
+  EXPECT_EQ(result, 0);
+}
+
+// Each closing check, run on a stack built for it while the scanner stands on
+// line 9 of doc.tex, prints exactly these lines and leaves these openers.
+TEST_F(Groups, ClosingChecks) {
+  static char closer[32];
+  auto closing = [](const char *token, int kind) {
+    return [=] {
+      std::snprintf(closer, sizeof closer, "%s", token);
+      yytext = closer;
+      yyleng = static_cast<int>(std::strlen(closer));
+      g_checkend(kind);
+    };
+  };
+  const opened doc = {"doc.tex", GK_FILE, 1, "doc.tex"};
+  const opened ch1 = {"ch1", GK_FILE, 1, "ch1"};
+  struct {
+    const char *what;
+    std::vector<opened> stack;
+    std::function<void()> check;
+    const char *output;
+    std::vector<std::string> left;  // openers left, bottom first
+  } cases[] = {
+      {"a closing brace closes a brace", {doc, {"{", GK_BRACE, 2, "doc.tex"}},
+       closing("}", GK_BRACE), "", {"doc.tex"}},
+      {"kind only: \\) closes math opened with $", {{"$", GK_MATH, 2, "doc.tex"}},
+       closing("\\)", GK_MATH), "", {}},
+      {"\\endgroup against a brace leaves the brace open",
+       {doc, {"{", GK_BRACE, 2, "ch1"}}, closing("\\endgroup", GK_BEGINGROUP),
+       "\"doc.tex\", line 9: <- unmatched \"\\endgroup\"\n"
+       "\"ch1\", line 2: -> unmatched \"{\"\n",
+       {"doc.tex", "{"}},
+      {"a closing brace at top level", {}, closing("}", GK_BRACE),
+       "\"doc.tex\", line 9: \"}\" found at top level\n", {}},
+      {"\\end closes its environment", {doc, {"itemize", GK_ENVIRONMENT, 3, "doc.tex"}},
+       [] { e_checkend(GK_ENVIRONMENT, "itemize"); }, "", {"doc.tex"}},
+      {"\\end of another environment pops it all the same",
+       {doc, {"a", GK_ENVIRONMENT, 3, "ch1"}},
+       [] { e_checkend(GK_ENVIRONMENT, "b"); },
+       "\"doc.tex\", line 9: <- unmatched \"\\end{b}\"\n"
+       "\"ch1\", line 3: -> unmatched \"\\begin{a}\"\n",
+       {"doc.tex"}},
+      {"environment names differ in case",
+       {doc, {"Itemize", GK_ENVIRONMENT, 3, "doc.tex"}},
+       [] { e_checkend(GK_ENVIRONMENT, "itemize"); },
+       "\"doc.tex\", line 9: <- unmatched \"\\end{itemize}\"\n"
+       "\"doc.tex\", line 3: -> unmatched \"\\begin{Itemize}\"\n",
+       {"doc.tex"}},
+      {"$ against math opened with \\(", {doc, {"\\(", GK_MATH, 4, "doc.tex"}},
+       [] { e_checkend(GK_MATH, "$"); },
+       "\"doc.tex\", line 9: <- unmatched \"math end $\"\n"
+       "\"doc.tex\", line 4: -> unmatched \"math begin \\(\"\n",
+       {"doc.tex"}},
+      {"a stray \\end removes the file group", {doc},
+       [] { e_checkend(GK_ENVIRONMENT, "x"); },
+       "\"doc.tex\", line 9: <- unmatched \"\\end{x}\"\n"
+       "\"doc.tex\", line 1: -> unmatched \"beginning of file doc.tex\"\n",
+       {}},
+      {"\\end at top level", {}, [] { e_checkend(GK_ENVIRONMENT, "x"); },
+       "\"doc.tex\", line 9: \"\\end{x}\" found at top level\n", {}},
+      {"end of a file with nothing left open", {doc},
+       [] { f_checkend("doc.tex"); }, "", {}},
+      {"end of a file reports what is open, innermost first",
+       {doc, {"{", GK_BRACE, 2, "doc.tex"}, {"x", GK_ENVIRONMENT, 5, "doc.tex"}},
+       [] { f_checkend("doc.tex"); },
+       "\"doc.tex\", line 9: <- unmatched \"end of file doc.tex\"\n"
+       "\"doc.tex\", line 5: -> unmatched \"\\begin{x}\"\n"
+       "\"doc.tex\", line 9: <- unmatched \"end of file doc.tex\"\n"
+       "\"doc.tex\", line 2: -> unmatched \"{\"\n",
+       {}},
+      {"end of an included file stops at its own file group",
+       {doc, {"{", GK_BRACE, 2, "doc.tex"}, ch1, {"$$", GK_DISPLAY_MATH, 6, "ch1"}},
+       [] { f_checkend("ch1"); },
+       "\"doc.tex\", line 9: <- unmatched \"end of file ch1\"\n"
+       "\"ch1\", line 6: -> unmatched \"display math begin $$\"\n",
+       {"doc.tex", "{"}},
+      {"the file group popped is not compared with the name", {doc},
+       [] { f_checkend("other.tex"); }, "", {}},
+      {"end of a file without a file group stops at the empty stack",
+       {{"{", GK_BRACE, 2, "doc.tex"}}, [] { f_checkend("doc.tex"); },
+       "\"doc.tex\", line 9: <- unmatched \"end of file doc.tex\"\n"
+       "\"doc.tex\", line 2: -> unmatched \"{\"\n",
+       {}},
+      {"end of a file at top level", {}, [] { f_checkend("doc.tex"); },
+       "\"doc.tex\", line 9: \"end of file doc.tex\" found at top level\n", {}},
+      {"a mismatch report changes nothing", {doc, {"{", GK_BRACE, 2, "doc.tex"}},
+       [] { print_bad_match("$$", GK_DISPLAY_MATH); },
+       "\"doc.tex\", line 9: <- unmatched \"display math end $$\"\n"
+       "\"doc.tex\", line 2: -> unmatched \"{\"\n",
+       {"doc.tex", "{"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    open_all(c.stack);
+    file_name = "doc.tex";
+    line_count = 9;
+    EXPECT_EQ(printed(c.check), c.output);
+    std::vector<std::string> left;
+    for (const group_record &record : gstack) left.push_back(record.opener);
+    EXPECT_EQ(left, c.left);
+    while (!gstack.empty()) pop();
+  }
 }

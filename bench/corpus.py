@@ -1,0 +1,63 @@
+"""The corpus as the benchmark and the equivalence test read it: the runs an
+author would make over each project, and the big document made of it."""
+import os
+import re
+
+
+def corpus_files(corpus):
+    """The .tex files inside the project folders, in bytewise path order."""
+    found = []
+    for top in sorted(os.listdir(corpus)):
+        if top == "bench" or not os.path.isdir(os.path.join(corpus, top)):
+            continue
+        for root, dirs, files in os.walk(os.path.join(corpus, top)):
+            for name in files:
+                path = os.path.join(root, name)
+                if name.endswith(".tex") and not os.path.islink(path) \
+                        and os.path.isfile(path):
+                    found.append(os.path.relpath(path, corpus))
+    return sorted(found, key=os.fsencode)
+
+
+INCLUDE_LINE = re.compile(rb"(?m)^[^\n]*\\in(?:put|clude)(?![A-Za-z@])[^\n]*(?:\n|\Z)")
+
+
+def make_big(corpus, target, out):
+    """Writes the corpus's big.tex: the files whose verbatim environments are
+    balanced, without the lines that \\input or \\include a file, each after a
+    comment line naming it, taken round and round up to the target size."""
+    pieces = []
+    for path in corpus_files(corpus):
+        text = open(os.path.join(corpus, path), "rb").read()
+        if text.count(rb"\begin{verbatim}") != text.count(rb"\end{verbatim}"):
+            continue
+        text = INCLUDE_LINE.sub(b"", text)
+        if text and not text.endswith(b"\n"):
+            text += b"\n"
+        pieces.append(b"% ==== big.tex piece: " + os.fsencode(path) + b" ====\n" + text)
+    size = 0
+    with open(out, "wb") as stream:
+        while True:
+            for piece in pieces:
+                if size + len(piece) > target:
+                    return size
+                stream.write(piece)
+                size += len(piece)
+
+
+def documents(corpus):
+    """(cwd, document) for every run over the corpus: each project from its
+    main file in its run_dir (MANIFEST.tsv), else each of its files alone."""
+    runs = []
+    manifest = open(os.path.join(corpus, "MANIFEST.tsv")).read().splitlines()[1:]
+    for row in manifest:
+        fields = row.split("\t")
+        folder, main, run_dir = fields[0], fields[4], fields[8]
+        if main == "-":
+            top = os.path.join(corpus, folder)
+            runs += [(top, os.path.relpath(os.path.join(corpus, path), top))
+                     for path in corpus_files(corpus) if path.startswith(folder + os.sep)]
+        else:
+            cwd = os.path.join(corpus, folder, run_dir)
+            runs.append((cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)))
+    return runs

@@ -1,0 +1,70 @@
+"""The formats of every line the program prints, read from its sources.
+
+The documentation tests use this list to make sure that each message is
+documented: a new warning in the sources that the catalogue or the manual
+does not show makes them fail.
+"""
+import pathlib
+import re
+
+LITERAL = r'"((?:[^"\\\n]|\\.)*)"'
+# A warning line is printed through the WARN macro, whose format is the
+# position prefix, the message and a line end; a fatal message through
+# fatal(), which puts the program name in front; everything else is a plain
+# formatted print.
+CALLS = [
+    ("warning", re.compile(r"\bWARN\(\s*" + LITERAL)),
+    ("fatal", re.compile(r"\bfatal\(\s*" + LITERAL)),
+    ("print", re.compile(r"\bprintf\(\s*" + LITERAL)),
+    ("error", re.compile(r"\bfprintf\(\s*stderr,\s*" + LITERAL)),
+]
+CONVERSION = re.compile(r"%[sdi]")
+
+
+def unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
+
+
+class Message:
+    def __init__(self, kind, format, source):
+        self.kind, self.format, self.source = kind, format, source
+
+    def regex(self):
+        """Matches the printed message; a %s stands for the text of one line."""
+        pattern, pos = "", 0
+        for m in CONVERSION.finditer(self.format):
+            pattern += re.escape(self.format[pos:m.start()])
+            pattern += "[^\n]*" if m.group() == "%s" else r"-?\d+"
+            pos = m.end()
+        return re.compile(pattern + re.escape(self.format[pos:]))
+
+    def __repr__(self):
+        return repr(self.format)
+
+
+def program_messages(source_dir):
+    """Every format the program prints, with its kind, in source order.
+
+    The shared header is skipped: it holds the WARN macro's own definition,
+    and so is the generic format of fatal(), whose messages are listed on
+    their own.
+    """
+    messages = []
+    root = pathlib.Path(source_dir)
+    for path in sorted(root.rglob("*.cc")) + sorted(root.rglob("*.l")):
+        text = path.read_text(encoding="utf-8")
+        for call_kind, call in CALLS:
+            for m in call.finditer(text):
+                body, kind = unescape(m.group(1)), call_kind
+                if body == "%s: %s\n":
+                    continue
+                if kind == "warning":
+                    body = '"%s", line %d: ' + body + "\n"
+                elif kind == "fatal":
+                    body = "Scrutex: " + body + "\n"
+                elif kind == "print" and path.name == "main.cc":
+                    kind = "usage"
+                elif kind == "print":
+                    kind = "warning" if body.startswith('"%s", line %') else "header"
+                messages.append(Message(kind, body, path.name))
+    return messages

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Random LaTeX documents made of the checker's vocabulary, for tests that
+compare two builds of the checker byte for byte.
+
+Usage: random_documents.py SEED DIRECTORY    writes the files of one document
+
+A document is doc.tex and the files it may include (inc1.tex, inc2.tex, a
+folder named sub); each file is a random string of pieces: words, blanks,
+tabs and line ends, periods, commas and quotes, abbreviations, braces, math,
+environments, verbatim text, \\verb, definitions, font switches and italic
+corrections, dots and operators, \\ref and \\footnote, forbidden and @
+commands, comments and escapes, \\input and \\include of files that exist, that
+do not, of the document itself and of a style file, ISO 8859-1 letters and
+UTF-8, control, NUL and high bytes. Pieces often stand right next to one
+another, so that every kind of byte follows every other. The same seed always
+gives the same files.
+"""
+import os
+import random
+import sys
+
+LOWER = b"abcdefghijklmnopqrstuvwxyz\xe5\xe6\xf8"
+UPPER = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ\xc5\xc6\xd8"
+OTHER_HIGH = b"\xe4\xf6\xfc\xdf\xc4\xe9\xa0\x80\xff"
+
+ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
+                b"tabular", b"equation", b"verbatim", b"my env", b""]
+COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshape",
+            b"\\mediumseries", b"\\/", b"\\bgroup", b"\\egroup", b"\\begingroup",
+            b"\\endgroup", b"\\space", b"\\ref", b"\\cite", b"\\footnote",
+            b"\\cdot", b"\\times", b"\\oplus", b"\\otimes", b"\\ldots", b"\\cdots",
+            b"\\,", b"\\.", b"\\:", b"\\;", b"\\left", b"\\right", b"\\advance",
+            b"\\catcode", b"\\count", b"\\countdef", b"\\cr", b"\\crcr", b"\\csname",
+            b"\\expandafter", b"\\font", b"\\hskip", b"\\vskip", b"\\above",
+            b"\\@", b"\\@@foo", b"\\make@title", b"\\foo@", b"\\section",
+            b"\\textit", b"\\emph", b"\\item", b"\\label", b"\\italic",
+            b"\\input", b"\\include", b"\\includegraphics", b"\\verb", b"\\def",
+            b"\\gdef", b"\\newcommand", b"\\definecolor", b"\\newenvironment",
+            b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
+            b"\\)", b"\\[", b"\\]", b"\\ "]
+SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
+           b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
+           b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
+           b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14"]
+ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
+                 b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
+SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
+NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
+         b"", b" inc2", b"{inc1", b"inc1 "]
+
+
+def word(rng):
+    letters = rng.choice([LOWER[:26], LOWER, UPPER, LOWER + UPPER, b"eE"])
+    text = bytes(rng.choice(letters) for _ in range(rng.choice([1, 1, 2, 3, 5, 8, 13])))
+    if rng.random() < 0.2:
+        text = bytes([rng.choice(UPPER)]) + text
+    return text
+
+
+def environment(rng, depth):
+    name = rng.choice(ENVIRONMENTS)
+    gap = rng.choice([b"", b"", b" ", b"\t", b"\n"])
+    close_gap = rng.choice([b"", b"", b" "])
+    inside = body(rng, rng.randrange(12), depth + 1)
+    end = b"\\end" + close_gap + b"{" + rng.choice([name, name, rng.choice(ENVIRONMENTS)]) + b"}"
+    return b"\\begin" + gap + b"{" + name + b"}" + inside + (end if rng.random() < 0.8 else b"")
+
+
+def verb(rng):
+    delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5")])
+    text = bytes(rng.choice(b"abc \t{}$\\%|+!\n") for _ in range(rng.randrange(8)))
+    return b"\\verb" + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
+
+
+def definition(rng, depth):
+    head = rng.choice([b"\\def\\foo", b"\\gdef\\x#1", b"\\edef\\y", b"\\xdef\\z",
+                       b"\\newcommand{\\cmd}[1]", b"\\newcommand\\cmd",
+                       b"\\newenvironment{thm}", b"\\newenvironment{bad name}",
+                       b"\\definecolor"])
+    inner = body(rng, rng.randrange(6), depth + 1)
+    parts = [head, b"{", inner, rng.choice([b"{", b"}", b"\\bgroup", b"\\egroup", b"\\{", b"\\}", b""]),
+             b"}"]
+    if head.startswith(b"\\newenvironment"):
+        parts += [b"{", body(rng, rng.randrange(4), depth + 1), b"}"]
+    return b"".join(parts)
+
+
+def include(rng):
+    command = rng.choice([b"\\input", b"\\include", b"\\input", b"\\inputenc"])
+    form = rng.random()
+    name = rng.choice(NAMES)
+    if form < 0.6:
+        return command + b"{" + name + b"}"
+    if form < 0.8:
+        return command + rng.choice([b" ", b"\t"]) + name + rng.choice([b"\n", b" ", b"}"])
+    return command + rng.choice([b"\n", b"{\n", b"{}", b"{" + name])
+
+
+def italic(rng, depth):
+    switch = rng.choice([b"\\it", b"\\sl", b"\\em", b"\\normalshape"])
+    text = body(rng, rng.randrange(5), depth + 1)
+    after = rng.choice([b"\\/", b"", b"\\/\\/", b" \\/", b""])
+    return b"{" + switch + rng.choice([b" ", b"", b"{", b"\n"]) + text + after + b"}" + after
+
+
+def math(rng, depth):
+    opener, closer = rng.choice([(b"$", b"$"), (b"$$", b"$$"), (b"\\(", b"\\)"),
+                                 (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
+    inside = body(rng, rng.randrange(8), depth + 1)
+    return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
+        rng.choice([b"", b".", b"!", b"?", b" .", b"\n."])
+
+
+def dots(rng):
+    """Dots or a \\ldots or \\cdots between two commas or two operators."""
+    def gap():
+        return rng.choice([b"", b"", b" ", b"\n", b"\t", b"\\,", b" \\, ", b"\\;\\:", b"\\."])
+
+    def side():
+        return rng.choice([word(rng), b"1", b")", b"\\", b" ", b""]) + \
+            rng.choice([b",", b",", b"+", b"-", b"\\cdot", b"\\times", b"\\oplus", b"\\otimes"])
+    middle = rng.choice([b"...", b"..", b".", b"....", b"\\ldots", b"\\cdots", b"\\dots"])
+    return side() + gap() + middle + gap() + side()
+
+
+def sentence_end(rng):
+    """A word, a mark or an abbreviation, white space and a next word."""
+    capitals = bytes(rng.choice(UPPER) for _ in range(rng.choice([1, 2, 3])))
+    end = rng.choice([word(rng), capitals, word(rng) + capitals, rng.choice(ABBREVIATIONS)])
+    return end + rng.choice([b".", b"!", b"?", b"", b"`", b"\\/", b"\\@."]) + \
+        rng.choice([b" ", b"  ", b"\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
+
+
+def font_argument(rng):
+    return rng.choice([word(rng), b"{", b" ", b"\n", b""]) + \
+        rng.choice([b"\\bf", b"\\em", b"\\rm", b"\\it", b"\\tt", b"\\sl",
+                    b"\\normalshape", b"\\mediumseries", b"\\ref", b"\\footnote"]) + \
+        rng.choice([b"{", b" {", b"\t{", b" ", b"x{"])
+
+
+def piece(rng, depth):
+    roll = rng.random()
+    if roll < 0.06:
+        return rng.choice([dots, sentence_end, font_argument])(rng)
+    if roll < 0.30:
+        return word(rng)
+    if roll < 0.45:
+        return rng.choice(SPACES)
+    if roll < 0.57:
+        return rng.choice(SYMBOLS)
+    if roll < 0.69:
+        return rng.choice(COMMANDS) + rng.choice([b"", b"", b" ", b"{", b"}", b"x", b"\n"])
+    if roll < 0.73:
+        return rng.choice(ABBREVIATIONS)
+    if roll < 0.75:
+        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + b"\n"
+    if roll < 0.77:
+        return bytes([rng.choice(OTHER_HIGH + b"\x00\x01\x7f\x1b")])
+    if roll < 0.78:
+        return bytes([rng.randrange(256)])
+    if roll < 0.79:
+        return "äöü ß—é".encode()
+    if depth > 3:
+        return word(rng)
+    if roll < 0.84:
+        return environment(rng, depth)
+    if roll < 0.87:
+        return verb(rng)
+    if roll < 0.90:
+        return definition(rng, depth)
+    if roll < 0.93:
+        return include(rng)
+    if roll < 0.96:
+        return italic(rng, depth)
+    return math(rng, depth)
+
+
+def body(rng, pieces, depth=0):
+    parts = []
+    for _ in range(pieces):
+        parts.append(piece(rng, depth))
+        if rng.random() < 0.3:
+            parts.append(rng.choice(SPACES))
+    return b"".join(parts)
+
+
+def document(seed):
+    """The files of one document, name to bytes; doc.tex is the document."""
+    rng = random.Random(seed)
+    size = rng.choice([0, 1, 3, 10, 30, 100, 100, 300, 300, 1000])
+    if rng.random() < 0.02:
+        size = 8000  # more than a scanner buffer
+    files = {"doc.tex": body(rng, size)}
+    if rng.random() < 0.5:
+        files["doc.tex"] = files["doc.tex"].rstrip(b"\n")
+    for name in ("inc1.tex", "inc2.tex"):
+        if rng.random() < 0.7:
+            files[name] = body(rng, rng.choice([0, 5, 40]))
+    return files
+
+
+def write(seed, directory):
+    """Writes the files of one document into the directory (and the folder
+    sub, so that a name of a folder is there to be refused); returns the
+    name to check the document by."""
+    os.makedirs(os.path.join(directory, "sub"), exist_ok=True)
+    for name in ("doc.tex", "inc1.tex", "inc2.tex"):
+        path = os.path.join(directory, name)
+        if os.path.exists(path):
+            os.unlink(path)
+    for name, text in document(seed).items():
+        with open(os.path.join(directory, name), "wb") as stream:
+            stream.write(text)
+    return "doc.tex" if seed % 3 else "doc"
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.split("\n\n")[1])
+    write(int(sys.argv[1]), sys.argv[2])

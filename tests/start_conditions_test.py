@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Checks the start conditions of every rule line of the scanner.
+
+Usage: start_conditions_test.py SCANNER.l
+
+The rule lines of the scanner are read in order and matched, one after the
+other, with the table RULES below (written like the scanner's own rule lines,
+without the actions). Every rule line must carry exactly the start conditions
+of its table entry, and every entry must be there, in this order, since the
+order is the priority. A rule line without a start-condition prefix is active
+in INITIAL alone, as every other condition is exclusive.
+
+Rule lines that the table does not hold are listed in EXTRA_RULES, each with
+the conditions it must have; they may stand anywhere. Any other rule line fails
+the test: add it to one of the two tables, on purpose.
+"""
+import sys
+
+RULES = r"""
+# Escapes, comments, line ends
+<INITIAL>\\\\
+<INITIAL,DEF_BODY,NEWENV_BODY>\\%
+<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*
+<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>\n
+<INITIAL,DEF_BODY,NEWENV_BODY>\\\{
+<INITIAL,DEF_BODY,NEWENV_BODY>\\\}
+<INITIAL>\\\$
+# Braces; a closing brace right after an italic correction keeps the wait
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\{{WS}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\{|\\bgroup
+<INITIAL,NEED_ITCORR>\}|\\egroup
+<AFTER_ITCORR>\}|\\egroup
+# Italic corrections and font switches
+<NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])+
+<AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])+
+<INITIAL>{WS}({UPPER}|{LOWER}|[0-9:;!?()'`,.])+{WS}*"\\/"
+<NEED_ITCORR>"\\/"
+<INITIAL>"\\/"
+<AFTER_ITCORR>"\\/"
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\\(it|sl)[^A-Za-z]
+<INITIAL,NEED_ITCORR>\\normalshape[^A-Za-z]
+<AFTER_ITCORR>\\normalshape[^A-Za-z]
+<INITIAL,NEED_ITCORR>\\em[^A-Za-z]
+<AFTER_ITCORR>\\em[^A-Za-z]
+<AFTER_ITCORR>[,.]
+<AFTER_ITCORR,NEED_ITCORR>[ \t~]
+<AFTER_ITCORR,NEED_ITCORR>.
+# Skipped definitions
+<INITIAL>\\[egx]?(def|newcommand)[^{]+
+<DEF_BODY>\{|\\bgroup
+<DEF_BODY>\}|\\egroup
+<DEF_BODY>.
+<INITIAL>\\newenvironment\{[A-Za-z]+\}[^{]+
+<NEWENV_BODY>\{|\\bgroup
+<NEWENV_BODY>\}|\\egroup
+<NEWENV_BODY>.
+# Math, and the byte after display math
+<INITIAL>\\\(
+<INITIAL>\\\)
+<INITIAL>\\\[
+<INITIAL>\\\]
+<POST_DISPLAY>[!.?]
+<POST_DISPLAY>.
+<POST_DISPLAY>\n
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>[!.?](\$|\\\))
+<INITIAL>\$
+<INITIAL>\$\$
+# \begingroup, environments, verbatim text
+<INITIAL>\\begingroup[^A-Za-z]
+<INITIAL>\\endgroup[^A-Za-z]
+<INITIAL>\\begin{BLANK}*\{
+<INITIAL>\\begin{BLANK}*\n
+<BEGIN_ARG>[^\n}]+
+<VERBATIM_BODY>\\end{BLANK}*\{verbatim\}
+<VERBATIM_BODY>\t
+<VERBATIM_BODY>.
+<VERBATIM_BODY>\n
+<INITIAL>\\verb.
+<VERB_BODY>.|\n
+<INITIAL>\\end{BLANK}*\{
+<INITIAL>\\end{BLANK}*\n
+<END_ARG>[^\n}]+
+# Abbreviations and sentence ends
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}({LETTER}\.)*{LETTER}*{LOWER}\.{WS}+{LOWER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>({LOWER}\.)*{LETTER}*{LOWER}\.{WS}+{LOWER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*\n{BLANK}*){UPPER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*\n{BLANK}*){UPPER}
+# Double spaces, dots, white space before \ref, \cite and \footnote
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>({WS}|~|\\space)(~|\\space)|(~|\\space){WS}
+<INITIAL>{OP}{GAP}\\ldots{GAP}{OP}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LISTCOMMA}{GAP}\\cdots{GAP}{LISTCOMMA}
+<INITIAL>{OP}{GAP}\.+{GAP}{OP}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LISTCOMMA}{GAP}\.+{GAP}{LISTCOMMA}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\.\.\.
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\(ref|cite)[^A-Za-z]
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\footnote[^A-Za-z]
+# Low-level commands, delimiters, font arguments, @ names, quotes, marks
+<INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
+<INITIAL>\\left{WS}*(.|\\.)
+<INITIAL>\\right{WS}*(.|\\.)
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>[^{]\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
+<INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+[!.?]
+# Included files
+<INITIAL>\\in(put|clude)[\t {]
+<FILE_ARG>[^\n}]+
+# Every other byte of ordinary text
+<INITIAL>.
+"""
+
+EXTRA_RULES = r"""
+# A brace or line end at the start of an environment or file name is dropped
+# (the line end counted) instead of being echoed to the output.
+<BEGIN_ARG,END_ARG,FILE_ARG>\n
+<BEGIN_ARG,END_ARG,FILE_ARG>\}
+# A run of white space is taken whole but for its last byte, so that a long
+# run is not looked over again from each of its bytes.
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{WS}+
+# Fast paths: ordinary text taken more than a byte at a time where only the
+# catch-all could match inside it (the scanner's comment gives the argument).
+<INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
+<DEF_BODY,NEWENV_BODY>([^\\%\n{}]|\\[^\\%\n{}be])+
+<INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\n]
+<INITIAL>{WS}{LETTER}+/{WS}[^ \t\n\\]
+<VERBATIM_BODY>[^\\\t\n]+
+"""
+
+
+def pattern_end(line, start):
+    """The index where the flex pattern starting at `start` ends: the first
+    blank or tab outside a character class and outside double quotes."""
+    i, in_class, in_quotes = start, False, False
+    while i < len(line):
+        c = line[i]
+        if c == "\\":
+            i += 2
+            continue
+        if in_class:
+            in_class = c != "]"
+        elif in_quotes:
+            in_quotes = c != '"'
+        elif c == "[":
+            in_class = True
+            if line.startswith("^", i + 1):
+                i += 1
+            if line.startswith("]", i + 1):  # a ']' first in a class is literal
+                i += 1
+        elif c == '"':
+            in_quotes = True
+        elif c in " \t":
+            break
+        i += 1
+    return i
+
+
+def split_rule(line):
+    """(pattern, sorted start conditions) of one rule line."""
+    conditions, start = ["INITIAL"], 0
+    if line.startswith("<"):
+        close = line.index(">")
+        conditions, start = line[1:close].split(","), close + 1
+    return line[start:pattern_end(line, start)], tuple(sorted(conditions))
+
+
+def table(text):
+    return [split_rule(line) for line in text.splitlines()
+            if line and not line.startswith("#")]
+
+
+def scanner_rules(path):
+    """The rule lines of the scanner's rules section, in order, and whether
+    the end-of-file action is there."""
+    with open(path, encoding="latin-1") as f:
+        lines = f.read().splitlines()
+    marks = [n for n, line in enumerate(lines) if line == "%%"]
+    rules, has_eof, in_code = [], False, False
+    for line in lines[marks[0] + 1:marks[1]]:
+        if line.startswith("%{"):
+            in_code = True
+        elif line.startswith("%}"):
+            in_code = False
+        elif in_code or not line or line[0] in " \t}":
+            continue  # code, indented comments, action continuations
+        elif line.startswith("<<EOF>>"):
+            has_eof = True
+        else:
+            rules.append(split_rule(line))
+    return rules, has_eof
+
+
+def check(path):
+    expected, extras = table(RULES), set(table(EXTRA_RULES))
+    rules, has_eof = scanner_rules(path)
+    faults, next_rule = [], 0
+    for pattern, conditions in rules:
+        wanted = expected[next_rule] if next_rule < len(expected) else None
+        if (pattern, conditions) == wanted:
+            next_rule += 1
+        elif (pattern, conditions) in extras:
+            continue
+        elif wanted and pattern == wanted[0]:
+            faults.append(f"{pattern}: active in {','.join(conditions)}, "
+                          f"wanted {','.join(wanted[1])}")
+            next_rule += 1
+        elif (pattern, conditions) in expected[next_rule:]:
+            found = expected.index((pattern, conditions), next_rule)
+            for skipped, skipped_conditions in expected[next_rule:found]:
+                faults.append(f"{skipped} <{','.join(skipped_conditions)}>: "
+                              "missing before " + pattern)
+            next_rule = found + 1
+        else:
+            faults.append(f"{pattern} <{','.join(conditions)}>: not in the "
+                          "table here (misplaced, or a new rule line to list)")
+    for pattern, conditions in expected[next_rule:]:
+        faults.append(f"{pattern} <{','.join(conditions)}>: missing")
+    if not has_eof:
+        faults.append("<<EOF>>: no end-of-file action")
+    return faults
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: start_conditions_test.py SCANNER.l")
+    faults = check(sys.argv[1])
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} faults in the start conditions of the rule lines")
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
