@@ -29,7 +29,8 @@ import sys
 import tempfile
 import threading
 
-from corpus import documents, make_big
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from corpus import documents, make_big  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MB = 1e6
@@ -111,8 +112,7 @@ def stream_into_fifo(fifo, source, total):
 # ---- measuring ----------------------------------------------------------------
 
 class Figures:
-    def __init__(self, name):
-        self.name = name
+    def __init__(self):
         self.walls, self.cpus, self.peak = [], [], 0
 
     def add(self, wall, cpu, rss):
@@ -124,11 +124,11 @@ class Figures:
 def measure(label, size, programs, reps, jobs):
     """jobs(program) gives the (argv, cwd) list of one pass; the programs take
     turns job by job, in an order that rotates from pass to pass."""
-    figures = {name: Figures(name) for name in programs}
+    figures = {name: Figures() for name in programs}
+    lists = {name: jobs(program) for name, program in programs.items()}
     for rep in range(reps):
         order = list(programs)[rep % len(programs):] + list(programs)[:rep % len(programs)]
         totals = {name: [0.0, 0.0, 0] for name in programs}
-        lists = {name: jobs(programs[name]) for name in programs}
         for i in range(len(lists[order[0]])):
             for name in order:
                 argv, cwd = lists[name][i]
@@ -213,12 +213,12 @@ def main():
                 writer = threading.Thread(target=stream_into_fifo,
                                           args=(fifo, source, args.huge_bytes))
                 writer.start()
-                figures[name] = Figures(name)
+                figures[name] = Figures()
                 figures[name].add(*run(program + [fifo])[:3])
                 writer.join()
                 os.unlink(fifo)
-            report("1 GiB document through a FIFO (big.tex repeated)", args.huge_bytes,
-                   figures, 1)
+            report(f"{args.huge_bytes / 2**30:g} GiB through a FIFO (big.tex repeated)",
+                   args.huge_bytes, figures, 1)
 
 
 if __name__ == "__main__":

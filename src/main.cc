@@ -18,11 +18,20 @@ static void print_usage() {
   std::printf("something else.\n\n");
 }
 
+// Warnings that never reach their reader (a full disk, a closed pipe) must
+// not pass for a clean document: a script would take the empty output for
+// one.
+static int finish_output(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    fatal("cannot write standard output", EXIT_SCANNER);
+  return status;
+}
+
 int main(int argc, char **argv) {
   allocate_stacks();
   if (argc < 2) {
     print_usage();
-    return 0;
+    return finish_output(0);
   }
 
   // Room for the argument, ".tex" and the NUL, so the extension is appended
@@ -39,5 +48,5 @@ int main(int argc, char **argv) {
     return EXIT_CANNOT_OPEN;
   }
   scan_document(document, name);
-  return 0;
+  return finish_output(0);
 }

@@ -46,7 +46,7 @@ void reset_scanner();
 
 constexpr int EXIT_NO_MEMORY = 3;
 constexpr int EXIT_UNDERFLOW = 4;
-constexpr int EXIT_SCANNER = 1;
+constexpr int EXIT_SCANNER = 1;      // also: standard output cannot be written
 constexpr int EXIT_CANNOT_OPEN = 2;
 
 // ---- Group stack and closing checks (groups.cc) ----------------------------

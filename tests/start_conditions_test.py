@@ -124,6 +124,7 @@ EXTRA_RULES = r"""
 <DEF_BODY,NEWENV_BODY>([^\\%\n{}]|\\[^\\%\n{}be])+
 <INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\n]
 <INITIAL>{WS}{LETTER}+/{WS}[^ \t\n\\]
+<INITIAL>{LETTER}{LETTER}+[.!?,\\]
 <VERBATIM_BODY>[^\\\t\n]+
 """
 
