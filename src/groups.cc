@@ -29,17 +29,8 @@ const char *top_opener() {
   return gstack.empty() ? nullptr : gstack.back().opener.c_str();
 }
 
-static void grow_group_stack() {
-  try {
-    gstack.reserve(static_cast<size_t>(gstack_size) * 2);
-  } catch (const std::bad_alloc &) {
-    fatal("stack out of memory", EXIT_NO_MEMORY);
-  }
-  gstack_size *= 2;
-}
-
 void push(const char *opener, int kind, int line) {
-  if (static_cast<int>(gstack.size()) == gstack_size) grow_group_stack();
+  make_room(gstack, gstack_size, "stack out of memory");
   group_record record;
   try {
     record.opener = opener;

@@ -69,21 +69,12 @@ static bool is_being_read(const file_identity &identity) {
   return false;
 }
 
-static void grow_include_stack() {
-  try {
-    istack.reserve(static_cast<size_t>(istack_size) * 2);
-  } catch (const std::bad_alloc &) {
-    fatal("\\input stack out of memory", EXIT_NO_MEMORY);
-  }
-  istack_size *= 2;
-}
-
 void input_file(const char *name) {
   size_t length = std::strlen(name);
   std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 5]);
   if (copy == nullptr) fatal("out of memory", EXIT_NO_MEMORY);
   std::memcpy(copy.get(), name, length + 1);
-  if (static_cast<int>(istack.size()) == istack_size) grow_include_stack();
+  make_room(istack, istack_size, "\\input stack out of memory");
 
   file_identity identity;
   FILE *stream = open_source_file(copy.get(), &identity);

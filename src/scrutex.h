@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -48,6 +49,19 @@ constexpr int EXIT_NO_MEMORY = 3;
 constexpr int EXIT_UNDERFLOW = 4;
 constexpr int EXIT_SCANNER = 1;      // also: standard output cannot be written
 constexpr int EXIT_CANNOT_OPEN = 2;
+
+// Both stacks start with room for 10 records and double it whenever a push
+// finds them full; a failed growth ends the run with its own message.
+template <typename Record>
+void make_room(std::vector<Record> &stack, int &capacity, const char *failure) {
+  if (static_cast<int>(stack.size()) < capacity) return;
+  try {
+    stack.reserve(static_cast<size_t>(capacity) * 2);
+  } catch (const std::bad_alloc &) {
+    fatal(failure, EXIT_NO_MEMORY);
+  }
+  capacity *= 2;
+}
 
 // ---- Group stack and closing checks (groups.cc) ----------------------------
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that lines and tokens far longer than the scanner's 16 KiB buffer
-are scanned like any other. Each document is made here, holds a line or token
-of 1 MiB and ends with a brace left open, whose report shows that scanning
-went on after it and counted its line ends.
+are scanned like any other. Each document is made here and holds a line or
+token of 1 MiB; most end with a brace left open, whose report shows that
+scanning went on after it and counted its line ends.
 
 usage: long_tokens_test.py SCRUTEX
 """
@@ -40,6 +40,16 @@ CASES = [
     ("a definition head of 1 MiB line ends",
      b"\\def" + b"\n" * MIB + b"{x}" + TAIL,
      open_brace_report(MIB + 2)),
+    # The abbreviation and capitals checks look past the white space after a
+    # word to the next letter, so their match grows with that white space.
+    ("blank lines of 1 MiB after an abbreviation",
+     b"see e.g." + b"\n" * MIB + b"the end. the\n",
+     b'"doc.tex", line 1: missing `\\ \' after "e.g."\n'
+     b'"doc.tex", line %d: missing `\\ \' after "end."\n' % (MIB + 1)),
+    ("blanks of 1 MiB after capitals",
+     b"a ABC." + b" " * MIB + b"The\nsee e.g. the\n",
+     b'"doc.tex", line 1: missing `\\@\' before punctuation mark in "ABC."\n'
+     b'"doc.tex", line 2: missing `\\ \' after "e.g."\n'),
 ]
 
 
