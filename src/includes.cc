@@ -101,15 +101,20 @@ void input_file(const char *name) {
   line_count = 1;
 }
 
+// Goes back to a suspended file's buffer and releases the finished one.
+static void switch_back_to(YY_BUFFER_STATE saved_buffer) {
+  YY_BUFFER_STATE finished = current_scanner_buffer();
+  yy_switch_to_buffer(saved_buffer);
+  yy_delete_buffer(finished);
+}
+
 bool resume_including_file() {
   if (istack.empty()) return false;
   include_record record = std::move(istack.back());
   istack.pop_back();
   std::fclose(yyin);
   f_checkend(file_name);
-  YY_BUFFER_STATE finished = current_scanner_buffer();
-  yy_switch_to_buffer(record.saved_buffer);
-  yy_delete_buffer(finished);
+  switch_back_to(record.saved_buffer);
   line_count = record.saved_line;
   file_name = record.saved_file_name;
   current_identity = record.saved_identity;
@@ -121,9 +126,7 @@ bool resume_including_file() {
 void reset_includes() {
   while (!istack.empty()) {
     std::fclose(yyin);
-    YY_BUFFER_STATE finished = current_scanner_buffer();
-    yy_switch_to_buffer(istack.back().saved_buffer);
-    yy_delete_buffer(finished);
+    switch_back_to(istack.back().saved_buffer);
     istack.pop_back();
   }
   if (yyin != nullptr) std::fclose(yyin);

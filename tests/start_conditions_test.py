@@ -125,7 +125,7 @@ EXTRA_RULES = r"""
 <INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\n]
 <INITIAL>{WS}{LETTER}+/{WS}[^ \t\n\\]
 <INITIAL>{LETTER}{LETTER}+[.!?,\\]
-<INITIAL>{LETTER}*{LOWER}/[A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8]
+<INITIAL>{LETTER}*{LOWER}/{LETTER}
 <INITIAL>{UPPER}+/{UPPER}
 <INITIAL>({LOWER}\.)+/{LOWER}\.
 <VERBATIM_BODY>[^\\\t\n]+
