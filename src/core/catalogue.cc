@@ -10,7 +10,8 @@ extern const std::string_view catalogue_text;  // docs/warnings.md, generated
 
 namespace {
 
-constexpr std::string_view code_line_start = "\nCode: ";
+// A section's code line: "Code: `name`", or "Codes: `a`, `b`" for a pair.
+constexpr std::string_view code_line_start = "\nCode";
 
 // Whether the code line starting at position names the code: its names are
 // in backquotes, so one name is never taken for the start of another.
@@ -23,10 +24,13 @@ bool names(std::string_view text, std::size_t position, std::string_view quoted)
 
 std::string_view explanation(Code code) {
   const std::string_view text = catalogue_text;
-  const std::string quoted = "`" + std::string(code_name(code)) + "`";
+  std::string quoted(1, '`');
+  quoted.append(code_name(code)).push_back('`');
   for (std::size_t at = text.find(code_line_start); at != std::string_view::npos;
        at = text.find(code_line_start, at + 1)) {
-    if (!names(text, at + 1, quoted)) continue;
+    std::string_view rest = text.substr(at + code_line_start.size());
+    if (!(rest.starts_with(": ") || rest.starts_with("s: ")) || !names(text, at + 1, quoted))
+      continue;
     std::size_t heading = text.rfind("\n### ", at);
     std::size_t begin = heading == std::string_view::npos ? 0 : heading + 1;
     std::size_t next = text.find("\n#", at + 1);

@@ -37,7 +37,11 @@ std::size_t space_before(const Spot &spot, std::size_t position) {
   return position;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
 
 Fix one_edit(std::string title, std::size_t begin, std::size_t end, std::string replacement) {
   return Fix{std::move(title), {Edit{begin, end, std::move(replacement)}}};
@@ -70,14 +74,12 @@ std::optional<Fix> tie(const Spot &spot) {
                   spot.begin, "~");
 }
 
-// "text \footnote": the mark goes right after the word; a line end stays as
-// a commented-out one, so the footnote keeps its own line.
+// "text \footnote": the mark goes right after the word, across a line end
+// too (the checker takes the line end after a comment for a blank as well).
 std::optional<Fix> footnote_space(const Spot &spot) {
   std::size_t space = space_before(spot, spot.begin);
   if (space == spot.begin) return std::nullopt;
-  bool line_end = spot.text.substr(space, spot.begin - space).find('\n') != std::string_view::npos;
-  return one_edit("Remove the space before \\footnote", space, spot.begin,
-                  line_end ? "%\n" : "");
+  return one_edit("Remove the space before \\footnote", space, spot.begin, "");
 }
 
 // "end .": the mark joins its word, across a line end too.
@@ -118,8 +120,8 @@ std::optional<Fix> turn_quotes(const Spot &spot, std::size_t position, char from
   std::size_t end = position;
   while (spot.at(end) == from) ++end;
   if (end == position) return std::nullopt;
-  std::string wrong(end - position, from), right(end - position, to);
-  return one_edit("Write `" + right + "` for `" + wrong + "`", position, end, right);
+  return one_edit(to == '`' ? "Open the quotation with a backquote" : "Close the quotation with apostrophes",
+                  position, end, std::string(end - position, to));
 }
 
 // " 'hello": the apostrophe that opens becomes a backquote.
@@ -199,14 +201,16 @@ std::optional<Fix> font_command(const Spot &spot) {
 }
 
 // "{ bold}": the blanks after the brace go; a line end after it is
-// commented out, as a brace that ends a line on purpose would be.
+// commented out, as a brace that ends a line on purpose would be. The range
+// is the brace and what follows it.
 std::optional<Fix> brace_space(const Spot &spot) {
-  std::size_t blanks = spot.end;
+  if (spot.at(spot.begin) != '{') return std::nullopt;
+  std::size_t after = spot.begin + 1, blanks = after;
   while (is_blank(spot.at(blanks))) ++blanks;
   bool line_end = is_line_end(spot.at(blanks));
-  if (blanks == spot.end && !line_end) return std::nullopt;
-  return one_edit(line_end ? "End the line with `%`" : "Remove the space after the `{`",
-                  spot.end, blanks, line_end ? "%" : "");
+  if (blanks == after && !line_end) return std::nullopt;
+  return one_edit(line_end ? "End the line with `%`" : "Remove the space after the `{`", after,
+                  blanks, line_end ? "%" : "");
 }
 
 // " ~" or "~" and a line end: one tie is left.
