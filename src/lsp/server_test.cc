@@ -113,7 +113,7 @@ TEST(BadInput, EachGetsItsAnswerAndTheServerGoesOn) {
 
 // A book: main.tex includes chapter.tex, which is opened in the editor.
 //   main.tex line 4    missing `\ ' after "e.g."        bytes 58-62
-//   chapter.tex line 1 possible unwanted space at "{"    bytes 5-6
+//   chapter.tex line 1 possible unwanted space at "{"    bytes 5-7, "{ "
 //   chapter.tex line 2 <- unmatched "end of file ..."    byte 27, its end
 //   chapter.tex line 1 -> unmatched "{"                  bytes 17-18
 class Book : public ::testing::Test {
@@ -177,7 +177,7 @@ TEST_F(Book, TheChapterIsCheckedAsPartOfTheBookAndBothFilesGetTheirs) {
             (Lists{{main_uri, {"missing-control-space"}},
                    {chapter_uri, {"unwanted-space-after-brace", "unmatched-closer", "unmatched-opener"}}}));
   json chapter = diagnostics_of(written, chapter_uri);
-  EXPECT_EQ(chapter[0], (json{{"range", range(0, 5, 0, 6)}, {"severity", 2}, {"source", "scrutex"},
+  EXPECT_EQ(chapter[0], (json{{"range", range(0, 5, 0, 7)}, {"severity", 2}, {"source", "scrutex"},
                               {"code", "unwanted-space-after-brace"},
                               {"message", "possible unwanted space at \"{\""}}));
   EXPECT_EQ(chapter[1]["range"], range(1, 0, 1, 0));
@@ -260,13 +260,14 @@ TEST_F(Book, ClosingTheChapterChecksTheSavedFileAgain) {
 
 TEST_F(Book, Utf8PositionsWhenTheClientOffersThem) {
   write("main.tex", "\\documentclass{book}\n\\input{chapter}\n");
-  const std::string text = "\xc3\xa9\xf0\x9f\x98\x80 { x}\n";  // "é😀 { x}": the brace is byte 7, unit 4
+  // "é😀 { x}": the brace and the blank are bytes 7 and 8, units 4 and 5.
+  const std::string text = "\xc3\xa9\xf0\x9f\x98\x80 { x}\n";
   start({}, true);
   session.notify("textDocument/didChange",
                  {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
   std::vector<json> written = session.run();
   EXPECT_EQ(written[0]["result"]["capabilities"]["positionEncoding"], "utf-8");
-  EXPECT_EQ(diagnostics_of(written, chapter_uri)[0]["range"], range(0, 7, 0, 8));
+  EXPECT_EQ(diagnostics_of(written, chapter_uri)[0]["range"], range(0, 7, 0, 9));
 }
 
 TEST_F(Book, AFileOfNoDocumentIsCheckedAlone) {

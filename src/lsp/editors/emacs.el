@@ -2,6 +2,12 @@
 ;; Open the document and its chapter, wait for the diagnostics of both
 ;; through Flymake, run the quick fix at the chapter's \ref and wait for its
 ;; warning to go. Writes what it saw to $RESULT as JSON.
+;; Debian installs eglot as a package of the system, which start-up finds
+;; unless -Q is given, as it is here to keep the user's and the site's
+;; settings (AUCTeX's modes) out.
+(require 'package)
+(add-to-list 'package-directory-list "/usr/share/emacs/site-lisp/elpa")
+(package-activate-all)
 (require 'eglot)
 (require 'json)
 
@@ -13,17 +19,18 @@
 (add-hook 'project-find-functions (lambda (_directory) (cons 'transient book)))
 
 (defun seen (buffer)
-  "The Flymake diagnostics of BUFFER as (text line column end-column)."
+  "The Flymake diagnostics of BUFFER as [text line column end-column]."
   (with-current-buffer buffer
     (flymake-start)
-    (sort (mapcar (lambda (d)
-                    (let ((begin (flymake-diagnostic-beg d)) (end (flymake-diagnostic-end d)))
-                      (list (flymake-diagnostic-text d)
-                            (1- (line-number-at-pos begin))
-                            (save-excursion (goto-char begin) (current-column))
-                            (save-excursion (goto-char end) (current-column)))))
-                  (flymake-diagnostics))
-          (lambda (a b) (< (nth 2 a) (nth 2 b))))))
+    (vconcat
+     (sort (mapcar (lambda (d)
+                     (let ((begin (flymake-diagnostic-beg d)) (end (flymake-diagnostic-end d)))
+                       (vector (flymake-diagnostic-text d)
+                               (1- (line-number-at-pos begin))
+                               (save-excursion (goto-char begin) (current-column))
+                               (save-excursion (goto-char end) (current-column)))))
+                   (flymake-diagnostics))
+           (lambda (a b) (< (aref a 2) (aref b 2)))))))
 
 (defun wait-for (condition)
   (let ((deadline (+ (float-time) 20)))
@@ -38,7 +45,7 @@
 (defun session ()
   (let* ((doc (visit "doc.tex")) intro)
     (with-current-buffer doc
-      (eglot 'latex-mode (project-current) 'eglot-lsp-server
+      (eglot '(latex-mode) (project-current) 'eglot-lsp-server
              (list (getenv "SCRUTEX_LSP")) "latex"))
     ;; Eglot manages every buffer of the mode in the project from now on.
     (setq intro (visit "chapters/intro.tex"))
@@ -48,7 +55,12 @@
         (goto-char (point-min))
         (search-forward "\\ref")
         (goto-char (match-beginning 0))
-        (eglot-code-actions (point) (point) "quickfix" t))
+        (let ((actions (eglot-code-actions (point) (point) "quickfix")))
+          (setq result (append result (list :action (plist-get (car actions) :title)))))
+        (eglot-code-actions (point) (point) "quickfix" t)
+        ;; Eglot sends the edit when Emacs has been idle a moment, which a
+        ;; batch Emacs never is; saving sends it at once.
+        (save-buffer))
       (wait-for (lambda () (= (length (seen intro)) 1)))
       (append result
               (list :fixed (with-current-buffer intro (buffer-string))

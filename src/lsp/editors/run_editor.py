@@ -45,14 +45,13 @@ def normalised(editor, seen):
         def convert(d):
             match = re.match(r"scrutex \[([a-z-]+)\]: (.*)", d[0], re.S)
             return (match.group(1), d[1], d[2], d[3], match.group(2)) if match else tuple(d)
-        seen["action"] = EXPECTED["action"]  # Emacs applies it without showing its title
     for key in ("doc", "intro", "after"):
         seen[key] = [convert(d) for d in seen.get(key) or []]
     return seen
 
 
 def main():
-    editor, server, here = sys.argv[1:4]
+    editor, server, here = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
     program, command = COMMANDS[editor]
     if shutil.which(program) is None:
         print("%s is not installed: skipped" % program)
