@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "disk.h"
 #include "documents.h"
 #include "scrutex/check.h"
 
@@ -22,6 +23,6 @@ struct CheckedTree {
 };
 
 // root: the absolute path of the document to check.
-CheckedTree check_tree(const std::string &root, const DocumentStore &documents);
+CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk);
 
 }  // namespace scrutex::lsp

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "disk.h"
 #include "server.h"
 #include "transport.h"
 
@@ -38,5 +39,6 @@ int main(int argc, char **argv) {
   // not kill it in the middle of a write.
   std::signal(SIGPIPE, SIG_IGN);
   scrutex::lsp::FdTransport transport(STDIN_FILENO, STDOUT_FILENO);
-  return scrutex::lsp::Server(transport, SCRUTEX_VERSION).run();
+  scrutex::lsp::RealDisk disk;
+  return scrutex::lsp::Server(transport, disk, SCRUTEX_VERSION).run();
 }

@@ -1,11 +1,6 @@
 #include "roots.h"
 
-#include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "checking.h"
 #include "uri.h"
@@ -17,41 +12,10 @@ namespace {
 // How far down the comment is looked for: editors that write it put it at
 // the top, and a line far down is more likely an example in the text.
 constexpr int comment_lines = 20;
-// Workspace files looked at for a root, at most: a home folder opened as a
-// workspace must not stall the server.
-constexpr int max_workspace_files = 5000;
 
 std::string folder_of(const std::string &path) {
   std::size_t slash = path.rfind('/');
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string text_of(const std::string &path, const DocumentStore &documents) {
-  if (const Document *open = documents.by_path(path)) return open->text;
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// The .tex files under the folders, sorted, leaving out hidden folders.
-std::vector<std::string> workspace_files(const std::vector<std::string> &folders) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  for (const std::string &folder : folders) {
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-    for (; !error && it != end && static_cast<int>(files.size()) < max_workspace_files;
-         it.increment(error)) {
-      const fs::path &entry = it->path();
-      if (it->is_directory(error) && entry.filename().string().starts_with(".")) {
-        it.disable_recursion_pending();
-        continue;
-      }
-      if (entry.extension() == ".tex" && it->is_regular_file(error))
-        files.push_back(normal_path(entry.string()));
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 // Reads "% !TEX root = FILE" off the front of a line, case and blanks as
@@ -129,11 +93,14 @@ std::optional<std::string> own_root(const std::string &path, std::string_view te
 
 std::string find_root(const std::string &path, std::string_view text,
                       const std::vector<std::string> &workspace_folders,
-                      const DocumentStore &documents) {
+                      const DocumentStore &documents, Disk &disk) {
   if (std::optional<std::string> root = own_root(path, text)) return *root;
-  for (const std::string &candidate : workspace_files(workspace_folders)) {
-    if (candidate == path || !declares_document(text_of(candidate, documents))) continue;
-    if (check_tree(candidate, documents).files.count(path)) return candidate;
+  for (const std::string &candidate : disk.tex_files(workspace_folders)) {
+    if (candidate == path) continue;
+    const Document *open = documents.by_path(candidate);
+    std::optional<std::string> saved = open ? std::nullopt : disk.read(candidate);
+    if (!declares_document(open ? open->text : saved.value_or(""))) continue;
+    if (check_tree(candidate, documents, disk).files.count(path)) return candidate;
   }
   return path;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk.h"
 #include "documents.h"
 
 namespace scrutex::lsp {
@@ -28,6 +29,6 @@ std::optional<std::string> own_root(const std::string &path, std::string_view te
 // text does not say.
 std::string find_root(const std::string &path, std::string_view text,
                       const std::vector<std::string> &workspace_folders,
-                      const DocumentStore &documents);
+                      const DocumentStore &documents, Disk &disk);
 
 }  // namespace scrutex::lsp

@@ -61,16 +61,17 @@ class Workspace : public ::testing::Test {
     std::ofstream(path) << text;
   }
   std::string root_of(const std::string &name, const DocumentStore &documents) {
-    return find_root(folder_ + "/" + name, "", {folder_}, documents);
+    return find_root(folder_ + "/" + name, "", {folder_}, documents, disk_);
   }
   std::string folder_;
+  RealDisk disk_;
 };
 
 TEST_F(Workspace, ADocumentWhoseIncludesReachTheFile) {
   DocumentStore documents;
   EXPECT_EQ(root_of("chapters/one.tex", documents), folder_ + "/book.tex");
   EXPECT_EQ(root_of("lone.tex", documents), folder_ + "/lone.tex");
-  EXPECT_EQ(find_root(folder_ + "/lone.tex", "", {}, documents), folder_ + "/lone.tex");
+  EXPECT_EQ(find_root(folder_ + "/lone.tex", "", {}, documents, disk_), folder_ + "/lone.tex");
 }
 
 TEST_F(Workspace, OpenBuffersBeforeTheDisk) {

@@ -18,8 +18,8 @@ constexpr int log_warning = 2;
 
 }  // namespace
 
-Server::Server(Transport &transport, std::string version)
-    : transport_(transport), version_(std::move(version)) {
+Server::Server(Transport &transport, Disk &disk, std::string version)
+    : transport_(transport), disk_(disk), version_(std::move(version)) {
   requests_ = {
       {"initialize", &Server::initialize},
       {"shutdown", &Server::shutdown},
@@ -195,7 +195,7 @@ void Server::did_open(const json &params) {
   std::optional<std::string> path = path_of(item.uri);
   if (!path) return;  // not a file: nothing the checker could include
   documents_.open(Document{item.uri, *path, item.text, item.version});
-  std::string root = find_root(*path, item.text, folders_, documents_);
+  std::string root = find_root(*path, item.text, folders_, documents_, disk_);
   roots_[item.uri] = root;
   schedule(root, *path);
 }
@@ -212,7 +212,7 @@ void Server::did_change(const json &params) {
 void Server::did_save(const json &params) {
   const Document *document = documents_.by_uri(document_uri(params));
   if (document == nullptr) return;
-  std::string root = find_root(document->path, document->text, folders_, documents_);
+  std::string root = find_root(document->path, document->text, folders_, documents_, disk_);
   roots_[document->uri] = root;
   schedule(root, document->path);
 }
@@ -266,7 +266,7 @@ void Server::check_scheduled() {
 // documents of the root, and the files just edited last, so that the
 // client sees the answer to its edit once all of it is there.
 void Server::check(const std::string &root) {
-  CheckedTree checked = check_tree(root, documents_);
+  CheckedTree checked = check_tree(root, documents_, disk_);
   if (checked.result.status == Status::cannot_open) {
     log(log_warning, "Scrutex: Could not open : " + root);
     forget_all_but(root, {});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "disk.h"
 #include "documents.h"
 #include "protocol.h"
 #include "settings.h"
@@ -19,7 +20,7 @@ namespace scrutex::lsp {
 
 class Server {
  public:
-  Server(Transport &transport, std::string version);
+  Server(Transport &transport, Disk &disk, std::string version);
   // Serves until the exit notification or the end of the input; returns the
   // exit status: 0 after a shutdown request, 1 without one.
   int run();
@@ -60,6 +61,7 @@ class Server {
   const FileFindings *current_findings(const std::string &uri) const;
 
   Transport &transport_;
+  Disk &disk_;
   std::string version_;
   std::map<std::string, Request> requests_;
   std::map<std::string, Notification> notifications_;

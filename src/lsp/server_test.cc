@@ -16,7 +16,7 @@ namespace {
 
 class Session {
  public:
-  Session() : server_(transport_, "9.9") {}
+  Session() : server_(transport_, disk_, "9.9") {}
   void request(int id, const std::string &method, json params = json::object()) {
     transport_.send(json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}.dump());
   }
@@ -38,6 +38,7 @@ class Session {
 
  private:
   FakeTransport transport_;
+  RealDisk disk_;
   Server server_;
 };
 
