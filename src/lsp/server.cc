@@ -152,8 +152,8 @@ json Server::hover(const json &params) {
   std::string markdown;
   const Finding *first = nullptr;
   for (const Finding &finding : file->findings) {
-    if (finding.warning.at.begin > offset || finding.warning.at.end < offset) continue;
-    std::string_view text = explanation(finding.warning.code);
+    if (finding.begin > offset || finding.end < offset) continue;
+    std::string_view text = explanation(finding.code);
     if (markdown.find(text) != std::string::npos) continue;  // both lines of a pair
     if (first != nullptr) markdown += "\n---\n\n";
     markdown += text;
@@ -171,8 +171,10 @@ json Server::code_action(const json &params) {
   LineIndex index(file->text, encoding_);
   std::size_t begin = index.offset(at.range.start), end = index.offset(at.range.end);
   for (const Finding &finding : file->findings) {
-    if (finding.warning.at.begin > end || finding.warning.at.end < begin) continue;
-    std::optional<Fix> fix = quick_fix(finding.warning, file->text);
+    if (finding.begin > end || finding.end < begin) continue;
+    // A mend needs the kind and the range; the file is the one at hand.
+    Warning warning{finding.code, Place{{}, 0, finding.begin, finding.end}, {}, std::nullopt};
+    std::optional<Fix> fix = quick_fix(warning, file->text);
     if (!fix) continue;
     CodeAction action{fix->title, finding.diagnostic, at.uri, {}};
     for (const Edit &edit : fix->edits)
@@ -305,11 +307,10 @@ void Server::forget_all_but(const std::string &root, const std::set<std::string>
 }
 
 void Server::publish(const std::string &path) {
-  std::vector<Diagnostic> diagnostics;
+  std::vector<const Diagnostic *> diagnostics;
   if (auto file = findings_.find(path); file != findings_.end())
-    for (const Finding &finding : file->second.findings) diagnostics.push_back(finding.diagnostic);
-  transport_.write(notification("textDocument/publishDiagnostics",
-                                publish_diagnostics(uri_for(path), diagnostics)));
+    for (const Finding &finding : file->second.findings) diagnostics.push_back(&finding.diagnostic);
+  transport_.write(publish_diagnostics(uri_for(path), diagnostics));
 }
 
 void Server::log(int type, const std::string &message) {
