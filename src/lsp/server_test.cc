@@ -271,6 +271,18 @@ TEST_F(Book, Utf8PositionsWhenTheClientOffersThem) {
   EXPECT_EQ(diagnostics_of(written, chapter_uri)[0]["range"], range(0, 7, 0, 9));
 }
 
+TEST_F(Book, AWorkspaceFolderAddedLaterIsSearchedForTheRoot) {
+  session.request(1, "initialize", {{"capabilities", json::object()}});
+  session.notify("workspace/didChangeWorkspaceFolders",
+                 {{"event", {{"added", {{{"uri", uri_of(folder_)}, {"name", "book"}}}}, {"removed", json::array()}}}});
+  session.notify("textDocument/didOpen",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 1}, {"text", chapter_text}}}});
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(session.run()),
+            (Lists{{main_uri, {"missing-control-space"}},
+                   {chapter_uri, {"unwanted-space-after-brace", "unmatched-closer", "unmatched-opener"}}}));
+}
+
 TEST_F(Book, AFileOfNoDocumentIsCheckedAlone) {
   write("notes.tex", "see e.g. this\n");
   session.request(1, "initialize", {{"capabilities", json::object()}});
