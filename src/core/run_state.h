@@ -1,6 +1,7 @@
 // The state of one check, which the scanner carries as its extra data: the
-// files being read with the line of each, the group stack, the reporter,
-// and the little context that skipping text needs. Nothing outlives a check.
+// scanner's memory, the files being read with the line of each, the group
+// stack, the reporter, and the little context that skipping text needs.
+// Nothing outlives a check.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,14 @@
 #include "group_stack.h"
 #include "include_stack.h"
 #include "reporter.h"
+#include "scanner_memory.h"
 
 namespace scrutex {
 
 struct RunState {
   RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files) {}
 
+  ScannerMemory scanner_memory;    // released after everything that uses it
   Reporter report;
   GroupStack groups;
   IncludeStack includes;
