@@ -266,11 +266,13 @@ def as_other_user(directory):
     for path in (reachable, program):
         os.chmod(path, 0o755)
     as_nobody = {"preexec_fn": drop, "program": program}
-    usage = run([], directory, **as_nobody)
-    if usage.status != 0:
-        return "nobody cannot run the checker in %s (status %d): a folder above it is " \
-               "closed to other users; set TMPDIR to one that is open" \
-               % (directory, usage.status)
+    try:
+        refused = run([], directory, **as_nobody).status != 0  # the usage text
+    except PermissionError:
+        refused = True
+    if refused:
+        return "nobody cannot run the checker in %s: a folder above it is closed " \
+               "to other users; set TMPDIR to one that is open" % directory
     return as_nobody
 
 
