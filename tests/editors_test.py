@@ -65,6 +65,7 @@ FIRST_LINES = [(f, l, m.split("\n")[0]) for f, l, m in EXPECTED]
 EMACS_CHECK = r"""
 (let ((top default-directory))
   (find-file (car command-line-args-left))
+  ;; AUCTeX's LaTeX mode comes with its feature latex.
   (princ (format "command\t%s\nauctex\t%s\n" compile-command (featurep 'latex)))
   (let ((buffer (compile compile-command)))
     (while (get-buffer-process buffer) (accept-process-output nil 0.1))
@@ -172,7 +173,8 @@ def check_vim(top, env, editors_doc, failures):
         f.write(fenced_block(editors_doc, "vim", "errorformat"))
     with open(os.path.join(top, "check.vim"), "w") as f:
         f.write(VIM_CHECK)
-    shutil.copy(os.path.join(top, FOLDER, CHAPTER), os.path.join(top, FOLDER, CHAPTER_WITH_BLANK))
+    shutil.copy(os.path.join(top, FOLDER, CHAPTER),
+                os.path.join(top, FOLDER, CHAPTER_WITH_BLANK))
     for document, folder, warnings in checked_files(CHAPTER_WITH_BLANK):
         check_vim_on(top, env, vimrc, document, folder, warnings, failures)
 
