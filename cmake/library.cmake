@@ -24,3 +24,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scrutexConfig.cmake
 configure_file(cmake/scrutex.pc.in ${CMAKE_CURRENT_BINARY_DIR}/scrutex.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scrutex.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The example program goes with the documentation, where the README links it.
+install(FILES examples/library/check_document.cc examples/library/CMakeLists.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/library)
