@@ -30,6 +30,8 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\{|\\bgroup
 <INITIAL,NEED_ITCORR>\}|\\egroup
 <AFTER_ITCORR>\}|\\egroup
+# A brace group of a dollar sign or two, a token list wherever a brace is read
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\{\$\$?\}
 # Italic corrections and font switches
 <NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])+
 <AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])+
@@ -65,18 +67,20 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>[!.?](\$|\\\))
 <INITIAL>\$
 <INITIAL>\$\$
-# \begingroup, environments, verbatim text
+# \begingroup, environments, verbatim text (with tabs reported) and code
+# listings
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
 <INITIAL>\\begin{BLANK}*\{
 <INITIAL>\\begin{BLANK}*\n
 <BEGIN_ARG>[^\n}]+
-<VERBATIM_BODY>\\end{BLANK}*\{verbatim\}
+<VERBATIM_BODY,LISTING_BODY>\\end{BLANK}*\{[A-Za-z*]+\}
 <VERBATIM_BODY>\t
-<VERBATIM_BODY>.
-<VERBATIM_BODY>\n
-<INITIAL>\\verb.
-<VERB_BODY>.|\n
+<VERBATIM_BODY,LISTING_BODY>.
+<VERBATIM_BODY,LISTING_BODY>\n
+<INITIAL>\\verb(\*.|[^A-Za-z\n])
+<VERB_BODY>.
+<VERB_BODY>\n
 <INITIAL>\\end{BLANK}*\{
 <INITIAL>\\end{BLANK}*\n
 <END_ARG>[^\n}]+
@@ -104,7 +108,7 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+[!.?]
 # Included files
-<INITIAL>\\in(put|clude)[\t {]
+<INITIAL>\\(in(put|clude)|subfile)[\t {]
 <FILE_ARG>[^\n}]+
 # Every other byte of ordinary text
 <INITIAL>.
@@ -128,7 +132,7 @@ EXTRA_RULES = r"""
 <INITIAL>{LETTER}*{LOWER}/{LETTER}
 <INITIAL>{UPPER}+/{UPPER}
 <INITIAL>({LOWER}\.)+/{LOWER}\.
-<VERBATIM_BODY>[^\\\t\n]+
+<VERBATIM_BODY,LISTING_BODY>[^\\\t\n]+
 """
 
 

@@ -102,13 +102,15 @@ void print_bad_match(const char *text, int kind) {
               bg_command(top->opener.c_str()));
 }
 
-void g_checkend(int kind) {
-  if (!check_top_level_end(yytext, kind)) return;
+void g_checkend(int kind, const char *closer) {
+  if (!check_top_level_end(closer, kind)) return;
   if (top_kind() == kind)
     pop();
   else
-    print_bad_match(yytext, kind);
+    print_bad_match(closer, kind);
 }
+
+void g_checkend(int kind) { g_checkend(kind, yytext); }
 
 void e_checkend(int kind, const char *name) {
   if (!check_top_level_end(name, kind)) return;

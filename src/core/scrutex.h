@@ -102,6 +102,8 @@ const char *eg_command(const char *text, int kind);
 int check_top_level_end(const char *text, int kind);
 void print_bad_match(const char *text, int kind);
 void g_checkend(int kind);
+// The same for a closer that is only part of the current token.
+void g_checkend(int kind, const char *closer);
 void e_checkend(int kind, const char *name);
 void f_checkend(const char *name);
 
