@@ -7,11 +7,13 @@ Usage: random_documents.py SEED DIRECTORY    writes the files of one document
 A document is doc.tex and the files it may include (inc1.tex, inc2.tex, a
 folder named sub); each file is a random string of pieces: words, blanks,
 tabs and line ends, periods, commas and quotes, abbreviations, braces, math,
-environments, verbatim text, \\verb, definitions, font switches and italic
-corrections, dots and operators, \\ref and \\footnote, forbidden and @
-commands, comments and escapes, \\input and \\include of files that exist, that
-do not, of the document itself and of a style file, ISO 8859-1 letters and
-UTF-8, control, NUL and high bytes. Pieces often stand right next to one
+{$} and formula environments with marks after white space, environments,
+verbatim text and code listings, \\verb and \\verb*, definitions, font switches
+and italic corrections, dots and operators (with braces and dollar signs
+before the commas), \\ref and \\footnote, forbidden and @ commands, comments
+and escapes, \\input, \\include and \\subfile of files that exist, that do not,
+of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
+control, NUL and high bytes. Pieces often stand right next to one
 another, so that every kind of byte follows every other. The same seed always
 gives the same files.
 """
@@ -24,7 +26,10 @@ UPPER = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ\xc5\xc6\xd8"
 OTHER_HIGH = b"\xe4\xf6\xfc\xdf\xc4\xe9\xa0\x80\xff"
 
 ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
-                b"tabular", b"equation", b"verbatim", b"my env", b""]
+                b"tabular", b"equation", b"align*", b"eqnarray", b"math",
+                b"displaymath", b"equations", b"verbatim", b"verbatim*", b"Verbatim",
+                b"Verbatim*", b"BVerbatim", b"LVerbatim", b"lstlisting", b"minted",
+                b"comment", b"my env", b""]
 COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshape",
             b"\\mediumseries", b"\\/", b"\\bgroup", b"\\egroup", b"\\begingroup",
             b"\\endgroup", b"\\space", b"\\ref", b"\\cite", b"\\footnote",
@@ -41,7 +46,8 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
-           b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14"]
+           b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14", b"{$}", b"{$$}",
+           b">{$}c<{$}", b"{$ }", b"{$$$}"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
@@ -61,15 +67,17 @@ def environment(rng, depth):
     name = rng.choice(ENVIRONMENTS)
     gap = rng.choice([b"", b"", b" ", b"\t", b"\n"])
     close_gap = rng.choice([b"", b"", b" "])
-    inside = body(rng, rng.randrange(12), depth + 1)
+    inside = body(rng, rng.randrange(12), depth + 1) + \
+        rng.choice([b"", b" .", b"\n?", b"{ x .}", b"\t{"])
     end = b"\\end" + close_gap + b"{" + rng.choice([name, name, rng.choice(ENVIRONMENTS)]) + b"}"
     return b"\\begin" + gap + b"{" + name + b"}" + inside + (end if rng.random() < 0.8 else b"")
 
 
 def verb(rng):
-    delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5")])
-    text = bytes(rng.choice(b"abc \t{}$\\%|+!\n") for _ in range(rng.randrange(8)))
-    return b"\\verb" + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
+    command = rng.choice([b"\\verb", b"\\verb", b"\\verb*", b"\\verbatim", b"\\verbx"])
+    delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5\n")])
+    text = bytes(rng.choice(b"abc \t{}$\\%|+!*\n") for _ in range(rng.randrange(8)))
+    return command + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
 
 
 def definition(rng, depth):
@@ -86,7 +94,8 @@ def definition(rng, depth):
 
 
 def include(rng):
-    command = rng.choice([b"\\input", b"\\include", b"\\input", b"\\inputenc"])
+    command = rng.choice([b"\\input", b"\\include", b"\\input", b"\\inputenc",
+                          b"\\subfile", b"\\subfiles"])
     form = rng.random()
     name = rng.choice(NAMES)
     if form < 0.6:
@@ -106,7 +115,7 @@ def italic(rng, depth):
 def math(rng, depth):
     opener, closer = rng.choice([(b"$", b"$"), (b"$$", b"$$"), (b"\\(", b"\\)"),
                                  (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
-    inside = body(rng, rng.randrange(8), depth + 1)
+    inside = body(rng, rng.randrange(8), depth + 1) + rng.choice([b"", b" .", b"\\text{ a .}"])
     return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
         rng.choice([b"", b".", b"!", b"?", b" .", b"\n."])
 
@@ -117,7 +126,8 @@ def dots(rng):
         return rng.choice([b"", b"", b" ", b"\n", b"\t", b"\\,", b" \\, ", b"\\;\\:", b"\\."])
 
     def side():
-        return rng.choice([word(rng), b"1", b")", b"\\", b" ", b""]) + \
+        return rng.choice([word(rng), b"1", b")", b"\\", b" ", b"", b"}", b"{", b"$",
+                           b"{\\small A}"]) + \
             rng.choice([b",", b",", b"+", b"-", b"\\cdot", b"\\times", b"\\oplus", b"\\otimes"])
     middle = rng.choice([b"...", b"..", b".", b"....", b"\\ldots", b"\\cdots", b"\\dots"])
     return side() + gap() + middle + gap() + side()
@@ -132,7 +142,7 @@ def sentence_end(rng):
 
 
 def font_argument(rng):
-    return rng.choice([word(rng), b"{", b" ", b"\n", b""]) + \
+    return rng.choice([word(rng), b"{", b" ", b"\n", b"", b"}", b"$", b"{\\em x}"]) + \
         rng.choice([b"\\bf", b"\\em", b"\\rm", b"\\it", b"\\tt", b"\\sl",
                     b"\\normalshape", b"\\mediumseries", b"\\ref", b"\\footnote"]) + \
         rng.choice([b"{", b" {", b"\t{", b" ", b"x{"])
