@@ -6,7 +6,8 @@ Usage: random_documents.py SEED DIRECTORY    writes the files of one document
 
 A document is doc.tex and the files it may include (inc1.tex, inc2.tex, a
 folder named sub); each file is a random string of pieces: words, blanks,
-tabs and line ends, periods, commas and quotes, abbreviations, braces, math,
+tabs and line ends (LF, CR LF, a lone CR; some documents have CR LF line
+ends throughout), periods, commas and quotes, abbreviations, braces, math,
 environments, verbatim text, \\verb, definitions, font switches and italic
 corrections, dots and operators, \\ref and \\footnote, forbidden and @
 commands, comments and escapes, \\input and \\include of files that exist, that
@@ -59,7 +60,7 @@ def word(rng):
 
 def environment(rng, depth):
     name = rng.choice(ENVIRONMENTS)
-    gap = rng.choice([b"", b"", b" ", b"\t", b"\n"])
+    gap = rng.choice([b"", b"", b" ", b"\t", b"\n", b"\r\n"])
     close_gap = rng.choice([b"", b"", b" "])
     inside = body(rng, rng.randrange(12), depth + 1)
     end = b"\\end" + close_gap + b"{" + rng.choice([name, name, rng.choice(ENVIRONMENTS)]) + b"}"
@@ -92,8 +93,9 @@ def include(rng):
     if form < 0.6:
         return command + b"{" + name + b"}"
     if form < 0.8:
-        return command + rng.choice([b" ", b"\t"]) + name + rng.choice([b"\n", b" ", b"}"])
-    return command + rng.choice([b"\n", b"{\n", b"{}", b"{" + name])
+        return command + rng.choice([b" ", b"\t"]) + name + \
+            rng.choice([b"\n", b"\r\n", b"\r\r\n", b" ", b"}"])
+    return command + rng.choice([b"\n", b"{\n", b"{\r\n", b"{}", b"{" + name])
 
 
 def italic(rng, depth):
@@ -108,7 +110,7 @@ def math(rng, depth):
                                  (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
     inside = body(rng, rng.randrange(8), depth + 1)
     return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
-        rng.choice([b"", b".", b"!", b"?", b" .", b"\n."])
+        rng.choice([b"", b".", b"!", b"?", b" .", b"\n.", b"\r\n."])
 
 
 def dots(rng):
@@ -128,7 +130,7 @@ def sentence_end(rng):
     capitals = bytes(rng.choice(UPPER) for _ in range(rng.choice([1, 2, 3])))
     end = rng.choice([word(rng), capitals, word(rng) + capitals, rng.choice(ABBREVIATIONS)])
     return end + rng.choice([b".", b"!", b"?", b"", b"`", b"\\/", b"\\@."]) + \
-        rng.choice([b" ", b"  ", b"\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
+        rng.choice([b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
 
 
 def font_argument(rng):
@@ -153,7 +155,8 @@ def piece(rng, depth):
     if roll < 0.73:
         return rng.choice(ABBREVIATIONS)
     if roll < 0.75:
-        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + b"\n"
+        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + \
+            rng.choice([b"\n", b"\r\n"])
     if roll < 0.77:
         return bytes([rng.choice(OTHER_HIGH + b"\x00\x01\x7f\x1b")])
     if roll < 0.78:
@@ -196,6 +199,8 @@ def document(seed):
     for name in ("inc1.tex", "inc2.tex"):
         if rng.random() < 0.7:
             files[name] = body(rng, rng.choice([0, 5, 40]))
+    if rng.random() < 0.1:
+        files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files
 
 
