@@ -6,7 +6,8 @@ Usage: random_documents.py SEED DIRECTORY    writes the files of one document
 
 A document is doc.tex and the files it may include (inc1.tex, inc2.tex, a
 folder named sub); each file is a random string of pieces: words, blanks,
-tabs and line ends, periods, commas and quotes, abbreviations, braces, math,
+tabs and line ends (LF, CR LF, a lone CR; some documents have CR LF line
+ends throughout), periods, commas and quotes, abbreviations, braces, math,
 {$} and formula environments with marks after white space, environments,
 verbatim text and code listings, \\verb and \\verb*, definitions, font switches
 and italic corrections, dots and operators (with braces and dollar signs
@@ -65,7 +66,7 @@ def word(rng):
 
 def environment(rng, depth):
     name = rng.choice(ENVIRONMENTS)
-    gap = rng.choice([b"", b"", b" ", b"\t", b"\n"])
+    gap = rng.choice([b"", b"", b" ", b"\t", b"\n", b"\r\n"])
     close_gap = rng.choice([b"", b"", b" "])
     inside = body(rng, rng.randrange(12), depth + 1) + \
         rng.choice([b"", b" .", b"\n?", b"{ x .}", b"\t{"])
@@ -76,7 +77,7 @@ def environment(rng, depth):
 def verb(rng):
     command = rng.choice([b"\\verb", b"\\verb", b"\\verb*", b"\\verbatim", b"\\verbx"])
     delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5\n")])
-    text = bytes(rng.choice(b"abc \t{}$\\%|+!*\n") for _ in range(rng.randrange(8)))
+    text = bytes(rng.choice(b"abc \t{}$\\%|+!*\r\n") for _ in range(rng.randrange(8)))
     return command + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
 
 
@@ -101,8 +102,9 @@ def include(rng):
     if form < 0.6:
         return command + b"{" + name + b"}"
     if form < 0.8:
-        return command + rng.choice([b" ", b"\t"]) + name + rng.choice([b"\n", b" ", b"}"])
-    return command + rng.choice([b"\n", b"{\n", b"{}", b"{" + name])
+        return command + rng.choice([b" ", b"\t"]) + name + \
+            rng.choice([b"\n", b"\r\n", b"\r\r\n", b" ", b"}"])
+    return command + rng.choice([b"\n", b"{\n", b"{\r\n", b"{}", b"{" + name])
 
 
 def italic(rng, depth):
@@ -117,7 +119,7 @@ def math(rng, depth):
                                  (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
     inside = body(rng, rng.randrange(8), depth + 1) + rng.choice([b"", b" .", b"\\text{ a .}"])
     return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
-        rng.choice([b"", b".", b"!", b"?", b" .", b"\n."])
+        rng.choice([b"", b".", b"!", b"?", b" .", b"\n.", b"\r\n."])
 
 
 def dots(rng):
@@ -138,7 +140,7 @@ def sentence_end(rng):
     capitals = bytes(rng.choice(UPPER) for _ in range(rng.choice([1, 2, 3])))
     end = rng.choice([word(rng), capitals, word(rng) + capitals, rng.choice(ABBREVIATIONS)])
     return end + rng.choice([b".", b"!", b"?", b"", b"`", b"\\/", b"\\@."]) + \
-        rng.choice([b" ", b"  ", b"\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
+        rng.choice([b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
 
 
 def font_argument(rng):
@@ -163,7 +165,8 @@ def piece(rng, depth):
     if roll < 0.73:
         return rng.choice(ABBREVIATIONS)
     if roll < 0.75:
-        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + b"\n"
+        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + \
+            rng.choice([b"\n", b"\r\n"])
     if roll < 0.77:
         return bytes([rng.choice(OTHER_HIGH + b"\x00\x01\x7f\x1b")])
     if roll < 0.78:
@@ -206,6 +209,8 @@ def document(seed):
     for name in ("inc1.tex", "inc2.tex"):
         if rng.random() < 0.7:
             files[name] = body(rng, rng.choice([0, 5, 40]))
+    if rng.random() < 0.1:
+        files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files
 
 

@@ -21,7 +21,7 @@ RULES = r"""
 <INITIAL>\\\\
 <INITIAL,DEF_BODY,NEWENV_BODY>\\%
 <INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*
-<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>\n
+<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>{EOL}
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\{
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\}
 <INITIAL>\\\$
@@ -63,7 +63,7 @@ RULES = r"""
 <INITIAL>\\\]
 <POST_DISPLAY>[!.?]
 <POST_DISPLAY>.
-<POST_DISPLAY>\n
+<POST_DISPLAY>{EOL}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>[!.?](\$|\\\))
 <INITIAL>\$
 <INITIAL>\$\$
@@ -72,23 +72,26 @@ RULES = r"""
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
 <INITIAL>\\begin{BLANK}*\{
-<INITIAL>\\begin{BLANK}*\n
+<INITIAL>\\begin{BLANK}*{EOL}
 <BEGIN_ARG>[^\n}]+
+<BEGIN_ARG>[^\n}]+\r/\n
 <VERBATIM_BODY,LISTING_BODY>\\end{BLANK}*\{[A-Za-z*]+\}
 <VERBATIM_BODY>\t
 <VERBATIM_BODY,LISTING_BODY>.
 <VERBATIM_BODY,LISTING_BODY>\n
-<INITIAL>\\verb(\*.|[^A-Za-z\n])
+<INITIAL>\\verb(\*[^\n]|[^A-Za-z*\n])
+<INITIAL>\\verb\*?\r\n
 <VERB_BODY>.
-<VERB_BODY>\n
+<VERB_BODY>{EOL}
 <INITIAL>\\end{BLANK}*\{
-<INITIAL>\\end{BLANK}*\n
+<INITIAL>\\end{BLANK}*{EOL}
 <END_ARG>[^\n}]+
+<END_ARG>[^\n}]+\r/\n
 # Abbreviations and sentence ends
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}({LETTER}\.)*{LETTER}*{LOWER}\.{WS}+{LOWER}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>({LOWER}\.)*{LETTER}*{LOWER}\.{WS}+{LOWER}
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*\n{BLANK}*){UPPER}
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*\n{BLANK}*){UPPER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*{EOL}{BLANK}*){UPPER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*{EOL}{BLANK}*){UPPER}
 # Double spaces, dots, white space before \ref, \cite and \footnote
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>({WS}|~|\\space)(~|\\space)|(~|\\space){WS}
 <INITIAL>{OP}{GAP}\\ldots{GAP}{OP}
@@ -102,7 +105,7 @@ RULES = r"""
 <INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>[^{]\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
@@ -110,6 +113,7 @@ RULES = r"""
 # Included files
 <INITIAL>\\(in(put|clude)|subfile)[\t {]
 <FILE_ARG>[^\n}]+
+<FILE_ARG>[^\n}]+\r/\n
 # Every other byte of ordinary text
 <INITIAL>.
 """
@@ -117,7 +121,7 @@ RULES = r"""
 EXTRA_RULES = r"""
 # A brace or line end at the start of an environment or file name is dropped
 # (the line end counted) instead of being echoed to the output.
-<BEGIN_ARG,END_ARG,FILE_ARG>\n
+<BEGIN_ARG,END_ARG,FILE_ARG>{EOL}
 <BEGIN_ARG,END_ARG,FILE_ARG>\}
 # A run of white space is taken whole but for its last byte, so that a long
 # run is not looked over again from each of its bytes.
@@ -126,8 +130,8 @@ EXTRA_RULES = r"""
 # catch-all could match inside it (the scanner's comment gives the argument).
 <INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
 <DEF_BODY,NEWENV_BODY>([^\\%\n{}]|\\[^\\%\n{}be])+
-<INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\n]
-<INITIAL>{WS}{LETTER}+/{WS}[^ \t\n\\]
+<INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\r\n]
+<INITIAL>{WS}{LETTER}+/[ \t\n][^ \t\r\n\\]
 <INITIAL>{LETTER}{LETTER}+[.!?,\\]
 <INITIAL>{LETTER}*{LOWER}/{LETTER}
 <INITIAL>{UPPER}+/{UPPER}
