@@ -9,14 +9,16 @@ folder named sub); each file is a random string of pieces: words, blanks,
 tabs and line ends (LF, CR LF, a lone CR; some documents have CR LF line
 ends throughout), periods, commas and quotes, abbreviations, braces, math,
 {$} and formula environments with marks after white space, environments,
-verbatim text and code listings, \\verb and \\verb*, definitions, font switches
-and italic corrections, dots and operators (with braces and dollar signs
-before the commas), \\ref and \\footnote, forbidden and @ commands, comments
+verbatim text and code listings, \\verb and \\verb*, definitions (bare and
+braced heads, control words that only begin like a head, bodies with
+\\bgroup, \\egroup and \\\\), font switches and italic corrections, dots and
+operators (with braces and dollar signs before the commas), \\ref and
+\\footnote, forbidden and @ commands, comments (some before an indented line)
 and escapes, \\input, \\include and \\subfile of files that exist, that do not,
 of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
-control, NUL and high bytes. Pieces often stand right next to one
-another, so that every kind of byte follows every other. The same seed always
-gives the same files.
+control, NUL and high bytes. Pieces often stand right next to one another,
+so that every kind of byte follows every other. The same seed always gives
+the same files.
 """
 import os
 import random
@@ -41,7 +43,8 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\@", b"\\@@foo", b"\\make@title", b"\\foo@", b"\\section",
             b"\\textit", b"\\emph", b"\\item", b"\\label", b"\\italic",
             b"\\input", b"\\include", b"\\includegraphics", b"\\verb", b"\\def",
-            b"\\gdef", b"\\newcommand", b"\\definecolor", b"\\newenvironment",
+            b"\\gdef", b"\\newcommand", b"\\renewcommand", b"\\providecommand",
+            b"\\definecolor", b"\\defeq", b"\\newenvironment", b"\\renewenvironment",
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
             b"\\)", b"\\[", b"\\]", b"\\ "]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
@@ -83,13 +86,18 @@ def verb(rng):
 
 def definition(rng, depth):
     head = rng.choice([b"\\def\\foo", b"\\gdef\\x#1", b"\\edef\\y", b"\\xdef\\z",
-                       b"\\newcommand{\\cmd}[1]", b"\\newcommand\\cmd",
-                       b"\\newenvironment{thm}", b"\\newenvironment{bad name}",
-                       b"\\definecolor"])
+                       b"\\newcommand{\\cmd}[1]", b"\\newcommand\\cmd", b"\\newcommand*{\\x}",
+                       b"\\renewcommand{\\x}[2][a]", b"\\providecommand*\\x",
+                       b"\\renewcommand\\x", b"\\newcommand{x}", b"\\newcommandx",
+                       b"\\newenvironment{thm}", b"\\newenvironment{thm} ",
+                       b"\\renewenvironment{my@env2*}[1]", b"\\newenvironment{bad name}",
+                       b"\\definecolor", b"\\defeq", b"\\def"])
     inner = body(rng, rng.randrange(6), depth + 1)
-    parts = [head, b"{", inner, rng.choice([b"{", b"}", b"\\bgroup", b"\\egroup", b"\\{", b"\\}", b""]),
+    parts = [head, rng.choice([b"", b"", b"\n", b"\r\n", b"%\n  "]), b"{", inner,
+             rng.choice([b"{", b"}", b"\\bgroup", b"\\egroup", b"\\{", b"\\}", b"\\\\",
+                         b"\\\\}", b"\\\\%", b"\\%", b""]),
              b"}"]
-    if head.startswith(b"\\newenvironment"):
+    if head.startswith((b"\\newenvironment", b"\\renewenvironment")):
         parts += [b"{", body(rng, rng.randrange(4), depth + 1), b"}"]
     return b"".join(parts)
 
@@ -166,7 +174,7 @@ def piece(rng, depth):
         return rng.choice(ABBREVIATIONS)
     if roll < 0.75:
         return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + \
-            rng.choice([b"\n", b"\r\n"])
+            rng.choice([b"\n", b"\r\n"]) + rng.choice([b"", b"", b" ", b"\t ", b"  "])
     if roll < 0.77:
         return bytes([rng.choice(OTHER_HIGH + b"\x00\x01\x7f\x1b")])
     if roll < 0.78:

@@ -18,9 +18,9 @@ import sys
 
 RULES = r"""
 # Escapes, comments, line ends
-<INITIAL>\\\\
+<INITIAL,DEF_BODY,NEWENV_BODY>\\\\
 <INITIAL,DEF_BODY,NEWENV_BODY>\\%
-<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*
+<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*(\n{BLANK}*)?
 <INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>{EOL}
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\{
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\}
@@ -48,13 +48,14 @@ RULES = r"""
 <AFTER_ITCORR,NEED_ITCORR>[ \t~]
 <AFTER_ITCORR,NEED_ITCORR>.
 # Skipped definitions
-<INITIAL>\\[egx]?(def|newcommand)[^{]+
-<DEF_BODY>\{|\\bgroup
-<DEF_BODY>\}|\\egroup
+<INITIAL>\\([egx]?(def|newcommand)|renewcommand|providecommand)[^A-Za-z{][^{]*
+<INITIAL>\\(newcommand|renewcommand|providecommand)\*?\{\\[^{}]*\}[^{]*
+<DEF_BODY>\{
+<DEF_BODY>\}
 <DEF_BODY>.
-<INITIAL>\\newenvironment\{[A-Za-z]+\}[^{]+
-<NEWENV_BODY>\{|\\bgroup
-<NEWENV_BODY>\}|\\egroup
+<INITIAL>\\(re)?newenvironment\{[A-Za-z0-9@*]+\}[^{]*
+<NEWENV_BODY>\{
+<NEWENV_BODY>\}
 <NEWENV_BODY>.
 # Math, and the byte after display math
 <INITIAL>\\\(
@@ -129,7 +130,7 @@ EXTRA_RULES = r"""
 # Fast paths: ordinary text taken more than a byte at a time where only the
 # catch-all could match inside it (the scanner's comment gives the argument).
 <INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
-<DEF_BODY,NEWENV_BODY>([^\\%\n{}]|\\[^\\%\n{}be])+
+<DEF_BODY,NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
 <INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\r\n]
 <INITIAL>{WS}{LETTER}+/[ \t\n][^ \t\r\n\\]
 <INITIAL>{LETTER}{LETTER}+[.!?,\\]
