@@ -14,7 +14,6 @@ Exits 77 when the corpus is absent.
 """
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
