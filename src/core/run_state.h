@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "group_stack.h"
 #include "include_stack.h"
@@ -22,6 +23,8 @@ struct RunState {
   IncludeStack includes;
   int def_count = 0;               // brace depth inside a skipped definition
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
+  const char *verbatim_name = "";  // the verbatim environment being skipped
+  std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
 };
 
