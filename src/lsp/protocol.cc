@@ -35,22 +35,25 @@ Incoming classify(const json &message) {
   return incoming;
 }
 
+namespace {
+
+// Texts from documents need not be valid UTF-8; JSON must be, so a byte
+// that is not becomes U+FFFD rather than failing the message.
+std::string dump(const json &message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
 std::string response(const json &id, const json &result) {
-  return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
 }
 
 std::string error_response(const json &id, ErrorCode code, const std::string &message) {
   json error{{"code", static_cast<int>(code)}, {"message", message}};
-  return json{{"jsonrpc", "2.0"}, {"id", id}, {"error", error}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", error}});
 }
 
-// Texts from documents need not be valid UTF-8; JSON must be, so a byte
-// that is not becomes U+FFFD rather than failing the message.
 std::string notification(const std::string &method, const json &params) {
-  return json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
 }
 
 void to_json(json &out, const Position &position) {

@@ -27,7 +27,6 @@ Server::Server(Transport &transport, Disk &disk, std::string version)
       {"textDocument/codeAction", &Server::code_action},
   };
   notifications_ = {
-      {"initialized", &Server::initialized},
       {"exit", &Server::exit},
       {"$/cancelRequest", &Server::cancel_request},
       {"textDocument/didOpen", &Server::did_open},
@@ -183,8 +182,6 @@ json Server::code_action(const json &params) {
   }
   return actions;
 }
-
-void Server::initialized(const json &) {}
 
 void Server::exit(const json &) { exited_ = true; }
 

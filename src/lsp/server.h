@@ -38,7 +38,6 @@ class Server {
   json hover(const json &params);
   json code_action(const json &params);
 
-  void initialized(const json &params);
   void exit(const json &params);
   void cancel_request(const json &params);
   void did_open(const json &params);
