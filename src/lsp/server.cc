@@ -263,7 +263,9 @@ void Server::check_scheduled() {
 // Publishes the findings of the root's tree: every file with findings, an
 // empty list for each that had some the last time and for the open
 // documents of the root, and the files just edited last, so that the
-// client sees the answer to its edit once all of it is there.
+// client sees the answer to its edit once all of it is there. A list the
+// client has already been sent is not sent again, but for an edited file's:
+// an edit far from most files of a book changes few of their lists.
 void Server::check(const std::string &root) {
   CheckedTree checked = check_tree(root, documents_, disk_);
   if (checked.result.status == Status::cannot_open) {
@@ -288,9 +290,9 @@ void Server::check(const std::string &root) {
   forget_all_but(root, paths);
   for (auto &[path, file] : files) findings_[path] = std::move(file);
   for (const std::string &path : paths)
-    if (!edited_.count(path)) publish(path);
+    if (!edited_.count(path)) publish(path, false);
   for (const std::string &path : paths)
-    if (edited_.count(path)) publish(path);
+    if (edited_.count(path)) publish(path, true);
   published_[root] = std::move(paths);
 }
 
@@ -298,16 +300,22 @@ void Server::check(const std::string &root) {
 void Server::forget_all_but(const std::string &root, const std::set<std::string> &kept) {
   for (const std::string &path : published_[root]) {
     findings_.erase(path);
-    if (!kept.count(path)) publish(path);
+    if (kept.count(path)) continue;
+    publish(path, false);
+    sent_.erase(path);
   }
   published_.erase(root);
 }
 
-void Server::publish(const std::string &path) {
+void Server::publish(const std::string &path, bool even_if_sent) {
   std::vector<const Diagnostic *> diagnostics;
   if (auto file = findings_.find(path); file != findings_.end())
     for (const Finding &finding : file->second.findings) diagnostics.push_back(&finding.diagnostic);
-  transport_.write(publish_diagnostics(uri_for(path), diagnostics));
+  std::string message = publish_diagnostics(uri_for(path), diagnostics);
+  std::string &sent = sent_[path];
+  if (!even_if_sent && message == sent) return;
+  transport_.write(message);
+  sent = std::move(message);
 }
 
 void Server::log(int type, const std::string &message) {

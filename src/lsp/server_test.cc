@@ -196,8 +196,13 @@ TEST_F(Book, AnEditSupersededBeforeItsCheckIsNotChecked) {
   for (const char *text : {"Some { text} {\n", "Some {text}\n"})
     session.notify("textDocument/didChange",
                    {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
+  // main.tex's list has not changed and is not sent again.
   using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
-  EXPECT_EQ(published(session.run()), (Lists{{main_uri, {"missing-control-space"}}, {chapter_uri, {}}}));
+  EXPECT_EQ(published(session.run()), (Lists{{chapter_uri, {}}}));
+  // An edit that changes nothing still has its answer.
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 3}}}, {"contentChanges", {{{"text", "Some {text}\n"}}}}});
+  EXPECT_EQ(published(session.run()), (Lists{{chapter_uri, {}}}));
 }
 
 TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
