@@ -10,7 +10,7 @@ side, taking turns:
            (start-up, the check of every file, the output)
   server   the time from sending a didChange of the main file to receiving
            the publishDiagnostics for it, which the server sends last of the
-           check's lists
+           check's lists (it sends only the lists that have changed)
 
 Figures: the median and the quartiles of each, their ratio, and the
 server's resident set size (VmRSS) over a long session of edits, each
@@ -135,7 +135,8 @@ def latency(scrutex, server, spawn, tree, main, edits):
         client.wait_for_diagnostics(uri)
         lsp.append(time.perf_counter() - begin)
     client.close()
-    print("%s in %s: %d files' lists published per check, %d edits" % (main, tree, lists, edits))
+    print("%s in %s: %d files' lists published when it was opened, %d edits"
+          % (main, tree, lists, edits))
     print("  command line        %s" % quartiles(cli))
     print("  didChange -> publish %s" % quartiles(lsp))
     print("  server / command line: %.2f" % (statistics.median(lsp) / statistics.median(cli)))
