@@ -1,0 +1,148 @@
+// The page: takes a project from the file pickers, a drop or the paste box,
+// hands it to the checking worker and shows what comes back.
+//
+// For tests and scripts: #files is the file input, #report-text holds the
+// report exactly as the command line prints it, and document.body's
+// data-state is "done" once a check has ended. Each check is timed from the
+// moment the input arrives to the moment it is shown, as the performance
+// measure "scrutex-check".
+import { readAnswer, reportText } from './records.js';
+import { WarningList, countText } from './render.js';
+
+const $ = (id) => document.getElementById(id);
+const worker = new Worker('worker.js', { type: 'module' });
+const warningList = new WarningList($('groups'));
+let downloadUrl = null;
+
+function setState(state, status, isError = false) {
+  document.body.dataset.state = state;
+  if (status !== undefined) $('status').textContent = status;
+  $('status').classList.toggle('error', isError);
+}
+
+function beginCheck() {
+  performance.clearMarks('scrutex-start');
+  performance.clearMeasures('scrutex-check');
+  performance.mark('scrutex-start');
+  setState('working', 'Reading the project…');
+}
+
+function check(message, transfer = []) {
+  beginCheck();
+  worker.postMessage(message, transfer);
+}
+
+async function load(files) {
+  if (files.length === 0) return;
+  beginCheck();
+  const entries = await Promise.all(files.map(async ({ path, file }) => ({
+    path, bytes: await file.arrayBuffer(),
+  })));
+  worker.postMessage({ type: 'load', entries }, entries.map((entry) => entry.bytes));
+}
+
+const picked = (input) =>
+  [...input.files].map((file) => ({ path: file.webkitRelativePath || file.name, file }));
+
+// The files under a dropped folder, with their paths from the folder down.
+async function filesUnder(entry) {
+  if (entry.isFile)
+    return [{ path: entry.fullPath.replace(/^\//, ''), file: await new Promise((ok, fail) => entry.file(ok, fail)) }];
+  const reader = entry.createReader();
+  const children = [];
+  for (;;) {
+    const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail));
+    if (batch.length === 0) break;
+    children.push(...batch);
+  }
+  return (await Promise.all(children.map(filesUnder))).flat();
+}
+
+function showProject({ candidates, main, fileCount }) {
+  const select = $('main');
+  select.replaceChildren(...candidates.map((path) => new Option(path, path, false, path === main)));
+  $('main-choice').hidden = candidates.length < 2;
+  if (main === null) setState('done', `No TeX file among the ${fileCount} files.`, true);
+  else setState('working', `Checking ${main}…`);
+}
+
+function showProgress({ phase, done, total }) {
+  const bar = $('progress');
+  bar.hidden = false;
+  bar.max = Math.max(total, 1);
+  bar.value = Math.min(done, total);
+  if (phase === 'checking') $('status').textContent = `Checking… ${Math.round((100 * bar.value) / bar.max)} %`;
+}
+
+function showKinds(counts) {
+  const kinds = [...counts].sort(([a], [b]) => (a < b ? -1 : 1)).map(([code, count]) => {
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.checked = !warningList.hidden.has(code);
+    box.addEventListener('change', () => warningList.setHidden(code, !box.checked));
+    const label = document.createElement('label');
+    const number = document.createElement('span');
+    number.className = 'count';
+    number.textContent = ` (${count})`;
+    label.append(box, ` ${code}`, number);
+    return label;
+  });
+  $('kind-list').replaceChildren(...kinds);
+  $('kinds').hidden = kinds.length === 0;
+}
+
+function offerDownload(bytes) {
+  if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+  downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+  $('download').href = downloadUrl;
+}
+
+function showResult(answer) {
+  const { warnings, groups, counts } = readAnswer(answer);
+  $('report-text').textContent = reportText(answer.report);
+  offerDownload(answer.report);
+  showKinds(counts);
+  warningList.show(groups);
+  $('summary').textContent = `${countText(warnings.length)} in ${answer.main}.`;
+  $('results').hidden = false;
+  $('progress').hidden = true;
+  if (answer.ok) setState('done', `Checked ${answer.main}: ${countText(warnings.length)}.`);
+  else setState('done', `Scrutex: ${new TextDecoder().decode(answer.message)}`, true);
+  performance.measure('scrutex-check', 'scrutex-start');
+}
+
+worker.onmessage = ({ data }) => {
+  if (data.type === 'ready') {
+    if (document.body.dataset.state === 'loading') setState('idle', 'Ready: give it a project.');
+  } else if (data.type === 'progress') showProgress(data);
+  else if (data.type === 'project') showProject(data);
+  else if (data.type === 'result') showResult(data);
+  else if (data.type === 'failed') setState('done', `The check failed: ${data.message}`, true);
+};
+
+$('files').addEventListener('change', (event) => load(picked(event.target)));
+$('folder').addEventListener('change', (event) => load(picked(event.target)));
+$('main').addEventListener('change', (event) =>
+  check({ type: 'check', main: event.target.value }));
+$('paste-check').addEventListener('click', () => {
+  const bytes = new TextEncoder().encode($('paste').value).buffer;
+  const path = $('paste-name').value.trim() || 'document.tex';
+  check({ type: 'load', entries: [{ path, bytes }] }, [bytes]);
+});
+$('copy').addEventListener('click', async () => {
+  await navigator.clipboard.writeText($('report-text').textContent);
+  $('status').textContent = 'The report is copied.';
+});
+
+const dropZone = document.documentElement;
+dropZone.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  $('drop-zone').classList.add('over');
+});
+dropZone.addEventListener('dragleave', () => $('drop-zone').classList.remove('over'));
+dropZone.addEventListener('drop', async (event) => {
+  event.preventDefault();
+  $('drop-zone').classList.remove('over');
+  const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry()).filter(Boolean);
+  load((await Promise.all(entries.map(filesUnder))).flat());
+});

@@ -1,0 +1,89 @@
+// The checker's answer as the page uses it: the report as text for people,
+// the warnings grouped by file, counts per kind, and the source text each
+// warning is about.
+import { readableText } from './project.js';
+
+// The columns of a row of the answer's table, as web/bindings.cc writes them.
+const Column = {
+  code: 0, file: 1, line: 2, begin: 3, end: 4,
+  messageBegin: 5, messageEnd: 6, partnerFile: 7, partnerLine: 8,
+};
+const noPartner = 0xffffffff;
+
+// The report for people to read, line by line as readableText reads a file:
+// a project may mix UTF-8 files with 8-bit ones.
+export function reportText(bytes) {
+  try {
+    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+  } catch {
+    const lines = [];
+    let start = 0;
+    for (let end = bytes.indexOf(10); end >= 0; start = end + 1, end = bytes.indexOf(10, start))
+      lines.push(readableText(bytes.subarray(start, end)));
+    lines.push(readableText(bytes.subarray(start)));
+    return lines.join('\n');
+  }
+}
+
+function warningAt(table, columns, index, answer) {
+  const row = table.subarray(index * columns, (index + 1) * columns);
+  const partnerFile = row[Column.partnerFile];
+  return {
+    index,
+    code: answer.codeNames[row[Column.code]],
+    file: row[Column.file],
+    line: row[Column.line],
+    begin: row[Column.begin],
+    end: row[Column.end],
+    message: readableText(answer.report.subarray(row[Column.messageBegin], row[Column.messageEnd])),
+    partner: partnerFile === noPartner ? null
+      : { file: readableText(answer.files[partnerFile]), line: row[Column.partnerLine] },
+  };
+}
+
+// The warnings of each file, the files in the order the report first names
+// them, and how many warnings there are of each kind.
+export function readAnswer(answer) {
+  const count = answer.table.length / answer.columns;
+  const warnings = [];
+  for (let i = 0; i < count; ++i) warnings.push(warningAt(answer.table, answer.columns, i, answer));
+  const groups = answer.files.map((name, file) => ({
+    name: readableText(name), text: answer.texts[file], warnings: [],
+  }));
+  const counts = new Map();
+  for (const warning of warnings) {
+    groups[warning.file].warnings.push(warning);
+    counts.set(warning.code, (counts.get(warning.code) ?? 0) + 1);
+  }
+  return { warnings, groups, counts };
+}
+
+// The longest stretch of a line shown on either side of what a warning is
+// about, and of the text itself: enough to find the place again.
+const contextReach = 100;
+const markedReach = 300;
+
+function clipped(bytes, from, to, keepEnd) {
+  if (to - from <= contextReach) return { text: readableText(bytes.subarray(from, to)), clipped: false };
+  const [start, stop] = keepEnd ? [to - contextReach, to] : [from, from + contextReach];
+  return { text: readableText(bytes.subarray(start, stop)), clipped: true };
+}
+
+// The source lines a warning is about, split round the byte range it names:
+// { before, marked, after }. A range that is a point (the end of a file)
+// marks nothing.
+export function sourceAround(text, begin, end) {
+  // A negative start would count from the end of the text.
+  const lineStart = begin === 0 ? 0 : text.lastIndexOf(10, begin - 1) + 1;
+  const lastByte = Math.max(begin, end - 1);
+  let lineEnd = text.indexOf(10, lastByte);
+  if (lineEnd < 0) lineEnd = text.length;
+  const before = clipped(text, lineStart, begin, true);
+  const after = clipped(text, Math.max(begin, end), lineEnd, false);
+  const markedEnd = Math.min(end, begin + markedReach);
+  return {
+    before: (before.clipped ? '…' : '') + before.text,
+    marked: readableText(text.subarray(begin, markedEnd)) + (markedEnd < end ? '…' : ''),
+    after: after.text.replace(/\r$/, '') + (after.clipped ? '…' : ''),
+  };
+}
