@@ -1,0 +1,32 @@
+#!/bin/sh
+# Builds the web page into one folder, build-web/site by default (or
+# FOLDER/site with `web/build.sh FOLDER`): the checker compiled to
+# WebAssembly with Emscripten, the page's own files, and fflate as
+# web/package-lock.json pins it. The folder works from any static host:
+#   python3 -m http.server -d build-web/site    # then open http://localhost:8000
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
+site=$out/site
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# Debian's Emscripten runs its JavaScript tools with whatever node is on the
+# PATH, and they need Debian's acorn, which a node of another make lacks.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+emcmake cmake -S "$root" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out/wasm" --target scrutex_web -j "$jobs"
+
+# npm works in a copy of the package files, so the source tree stays clean.
+mkdir -p "$out/npm"
+cp "$root/web/package.json" "$root/web/package-lock.json" "$out/npm/"
+(cd "$out/npm" && npm ci --no-audit --no-fund --loglevel=error)
+
+rm -rf "$site"
+mkdir -p "$site"
+for file in "$root"/web/page/*; do
+  case $file in *.test.js) ;; *) cp "$file" "$site/" ;; esac
+done
+cp "$out/npm/node_modules/fflate/esm/browser.js" "$site/fflate.js"
+cp "$out/wasm/web/scrutex.js" "$out/wasm/web/scrutex.wasm" "$site/"
+echo "The page is in $site"
