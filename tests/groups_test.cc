@@ -1,88 +1,88 @@
 // The group stack and its closing checks, driven directly.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "scrutex.h"
+#include "failure.h"
+#include "group_stack.h"
 
-TEST(GroupStack, PushKeepsRecords) {
-  file_name = "doc.tex";
-  push("{", GK_BRACE, 3);
-  ASSERT_EQ(gstack.size(), 1u);
-  EXPECT_EQ(gstack.back().opener, "{");
-  EXPECT_EQ(gstack.back().source_file, "doc.tex");
-  pop();
-  EXPECT_TRUE(gstack.empty());
-}
+using namespace scrutex;
 
 namespace {
 
-// Every test starts from the stack as main leaves it before the first push,
-// and must leave it empty again: the stack is global.
+// Every test starts from a stack as a check has it before the first push.
 class Groups : public testing::Test {
  protected:
-  void SetUp() override {
-    reset_groups();
-    allocate_stacks();
-    file_name = "doc.tex";
-    line_count = 1;
+  void SetUp() override { stack.allocate(); }
+
+  // A group opened in the given file, as a rule action or an included file
+  // opens it.
+  struct opened {
+    const char *opener;
+    int kind;
+    int line;
+    const char *file;
+  };
+
+  void open_all(const std::vector<opened> &groups) {
+    for (const opened &group : groups)
+      stack.push(group.opener, group.kind, Spot{group.file, group.line, 0, 0});
   }
-  void TearDown() override {
-    EXPECT_TRUE(gstack.empty());
-    while (!gstack.empty()) pop();
+
+  void push(const char *opener, int kind, int line, const char *file = "doc.tex") {
+    stack.push(opener, kind, Spot{file, line, 0, 0});
   }
+
+  void pop_all() {
+    while (!stack.records().empty()) stack.pop();
+  }
+
+  // What the check prints, run with the scanner on the given line of doc.tex.
+  std::string printed(const std::function<void(const Spot &)> &check, int line = 9) {
+    TextSink before = sink;
+    check(Spot{"doc.tex", line, 0, 0});
+    return sink.text().substr(before.text().size());
+  }
+
+  TextSink sink;
+  Reporter report{sink};
+  GroupStack stack{report};
 };
-
-// A group opened in the given file, as a rule action or input_file opens it.
-struct opened {
-  const char *opener;
-  int kind;
-  int line;
-  const char *file;
-};
-
-void open_all(const std::vector<opened> &groups) {
-  for (const opened &group : groups) {
-    file_name = group.file;
-    push(group.opener, group.kind, group.line);
-  }
-}
-
-template <typename Action>
-std::string printed(Action action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
 
 }  // namespace
 
+TEST_F(Groups, PushKeepsRecords) {
+  push("{", GK_BRACE, 3);
+  ASSERT_EQ(stack.records().size(), 1u);
+  EXPECT_EQ(stack.records().back().opener, "{");
+  EXPECT_EQ(stack.records().back().source_file, "doc.tex");
+  stack.pop();
+  EXPECT_TRUE(stack.records().empty());
+}
+
 TEST_F(Groups, GrowsByDoublingWithRecordsIntact) {
-  std::vector<int> capacity;  // gstack_size after each push
+  std::vector<int> capacity;  // the capacity after each push
   for (int i = 1; i <= 25; ++i) {
     std::string opener = "group " + std::to_string(i);
-    file_name = i % 2 ? "odd.tex" : "even.tex";
-    push(opener.c_str(), i % 6, i * 3);
-    capacity.push_back(gstack_size);
+    push(opener.c_str(), i % 6, i * 3, i % 2 ? "odd.tex" : "even.tex");
+    capacity.push_back(stack.capacity());
   }
   EXPECT_EQ(capacity[9], 10);
   EXPECT_EQ(capacity[10], 20);
   EXPECT_EQ(capacity[19], 20);
   EXPECT_EQ(capacity[20], 40);
-  ASSERT_EQ(gstack.size(), 25u);
+  ASSERT_EQ(stack.records().size(), 25u);
   for (int i = 1; i <= 25; ++i) {
-    const group_record &record = gstack[i - 1];
+    const group_record &record = stack.records()[i - 1];
     EXPECT_EQ(record.opener, "group " + std::to_string(i));
     EXPECT_EQ(record.kind, i % 6);
     EXPECT_EQ(record.line, i * 3);
     EXPECT_EQ(record.source_file, i % 2 ? "odd.tex" : "even.tex");
   }
-  while (!gstack.empty()) pop();
-  EXPECT_EQ(gstack_size, 40);  // the stack never shrinks
+  pop_all();
+  EXPECT_EQ(stack.capacity(), 40);  // the stack never shrinks
 }
 
 TEST_F(Groups, ItalicAtPush) {
@@ -109,27 +109,33 @@ TEST_F(Groups, ItalicAtPush) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     open_all(c.below);
-    if (c.below_italic) set_top_italic(1);
+    if (c.below_italic) stack.set_top_italic(1);
     push("x", c.kind, 2);
-    EXPECT_EQ(top_is_italic(), c.italic);
-    while (!gstack.empty()) pop();
+    EXPECT_EQ(stack.top_is_italic(), c.italic);
+    pop_all();
   }
 }
 
 TEST_F(Groups, EmptyStackHasNoTopGroup) {
   for (int kind = GK_BRACE; kind <= GK_DISPLAY_MATH; ++kind)
-    EXPECT_NE(top_kind(), kind);
-  EXPECT_EQ(top_opener(), nullptr);
-  EXPECT_EQ(top_is_italic(), 0);
-  set_top_italic(1);
-  EXPECT_EQ(top_is_italic(), 0);
+    EXPECT_NE(stack.top_kind(), kind);
+  EXPECT_EQ(stack.top_opener(), nullptr);
+  EXPECT_EQ(stack.top_is_italic(), 0);
+  stack.set_top_italic(1);
+  EXPECT_EQ(stack.top_is_italic(), 0);
   push("{", GK_BRACE, 1);  // the write above left nothing to inherit
-  EXPECT_EQ(top_is_italic(), 0);
-  pop();
+  EXPECT_EQ(stack.top_is_italic(), 0);
+  stack.pop();
 }
 
-TEST_F(Groups, PopOnEmptyStackEndsTheRun) {
-  EXPECT_EXIT(pop(), testing::ExitedWithCode(4), "^Scrutex: Stack underflow\n$");
+TEST_F(Groups, PopOnEmptyStackEndsTheCheck) {
+  try {
+    stack.pop();
+    FAIL() << "the pop returned";
+  } catch (const Failure &failure) {
+    EXPECT_EQ(failure.status, Status::stack_underflow);
+    EXPECT_STREQ(failure.message, "Stack underflow");
+  }
 }
 
 TEST_F(Groups, Descriptions) {
@@ -150,20 +156,19 @@ TEST_F(Groups, Descriptions) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kind);
     push("top", c.kind, 1);
-    EXPECT_STREQ(bg_command("x"), c.opener);
-    EXPECT_STREQ(eg_command("x", c.kind), c.closer);
-    pop();
+    EXPECT_STREQ(stack.bg_command("x"), c.opener);
+    EXPECT_STREQ(stack.eg_command("x", c.kind), c.closer);
+    stack.pop();
   }
-  EXPECT_STREQ(bg_command("x"), "x");  // the empty stack has no kind
+  EXPECT_STREQ(stack.bg_command("x"), "x");  // the empty stack has no kind
 }
 
 TEST_F(Groups, LongDescriptionsAreWhole) {
   const std::string name(150, 'n');
-  EXPECT_EQ(eg_command(name.c_str(), GK_ENVIRONMENT), "\\end{" + name + "}");
+  EXPECT_EQ(stack.eg_command(name.c_str(), GK_ENVIRONMENT), "\\end{" + name + "}");
   push(name.c_str(), GK_FILE, 1);
-  EXPECT_EQ(bg_command(name.c_str()), "beginning of file " + name);
-  line_count = 4;
-  EXPECT_EQ(printed([&] { e_checkend(GK_ENVIRONMENT, name.c_str()); }),
+  EXPECT_EQ(stack.bg_command(name.c_str()), "beginning of file " + name);
+  EXPECT_EQ(printed([&](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, name.c_str(), at); }, 4),
             "\"doc.tex\", line 4: <- unmatched \"\\end{" + name + "}\"\n" +
                 "\"doc.tex\", line 1: -> unmatched \"beginning of file " +
                 name + "\"\n");
@@ -171,34 +176,27 @@ TEST_F(Groups, LongDescriptionsAreWhole) {
 
 TEST_F(Groups, CheckTopLevelEnd) {
   push("{", GK_BRACE, 1);
-  int result = 0;
-  EXPECT_EQ(printed([&] { result = check_top_level_end("}", GK_BRACE); }), "");
-  EXPECT_EQ(result, 1);
-  pop();
-  line_count = 8;
-  EXPECT_EQ(printed([&] { result = check_top_level_end("x", GK_ENVIRONMENT); }),
+  bool result = false;
+  EXPECT_EQ(printed([&](const Spot &at) { result = stack.check_top_level_end("}", GK_BRACE, at); }), "");
+  EXPECT_TRUE(result);
+  stack.pop();
+  EXPECT_EQ(printed([&](const Spot &at) { result = stack.check_top_level_end("x", GK_ENVIRONMENT, at); }, 8),
             "\"doc.tex\", line 8: \"\\end{x}\" found at top level\n");
-  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(result);
 }
 
 // Each closing check, run on a stack built for it while the scanner stands on
 // line 9 of doc.tex, prints exactly these lines and leaves these openers.
 TEST_F(Groups, ClosingChecks) {
-  static char closer[32];
-  auto closing = [](const char *token, int kind) {
-    return [=] {
-      std::snprintf(closer, sizeof closer, "%s", token);
-      yytext = closer;
-      yyleng = static_cast<int>(std::strlen(closer));
-      g_checkend(kind);
-    };
+  auto closing = [this](const char *token, int kind) {
+    return [=, this](const Spot &at) { stack.g_checkend(token, kind, at); };
   };
   const opened doc = {"doc.tex", GK_FILE, 1, "doc.tex"};
   const opened ch1 = {"ch1", GK_FILE, 1, "ch1"};
   struct {
     const char *what;
     std::vector<opened> stack;
-    std::function<void()> check;
+    std::function<void(const Spot &)> check;
     const char *output;
     std::vector<std::string> left;  // openers left, bottom first
   } cases[] = {
@@ -214,36 +212,36 @@ TEST_F(Groups, ClosingChecks) {
       {"a closing brace at top level", {}, closing("}", GK_BRACE),
        "\"doc.tex\", line 9: \"}\" found at top level\n", {}},
       {"\\end closes its environment", {doc, {"itemize", GK_ENVIRONMENT, 3, "doc.tex"}},
-       [] { e_checkend(GK_ENVIRONMENT, "itemize"); }, "", {"doc.tex"}},
+       [this](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "itemize", at); }, "", {"doc.tex"}},
       {"\\end of another environment pops it all the same",
        {doc, {"a", GK_ENVIRONMENT, 3, "ch1"}},
-       [] { e_checkend(GK_ENVIRONMENT, "b"); },
+       [this](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "b", at); },
        "\"doc.tex\", line 9: <- unmatched \"\\end{b}\"\n"
        "\"ch1\", line 3: -> unmatched \"\\begin{a}\"\n",
        {"doc.tex"}},
       {"environment names differ in case",
        {doc, {"Itemize", GK_ENVIRONMENT, 3, "doc.tex"}},
-       [] { e_checkend(GK_ENVIRONMENT, "itemize"); },
+       [this](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "itemize", at); },
        "\"doc.tex\", line 9: <- unmatched \"\\end{itemize}\"\n"
        "\"doc.tex\", line 3: -> unmatched \"\\begin{Itemize}\"\n",
        {"doc.tex"}},
       {"$ against math opened with \\(", {doc, {"\\(", GK_MATH, 4, "doc.tex"}},
-       [] { e_checkend(GK_MATH, "$"); },
+       [this](const Spot &at) { stack.e_checkend(GK_MATH, "$", at); },
        "\"doc.tex\", line 9: <- unmatched \"math end $\"\n"
        "\"doc.tex\", line 4: -> unmatched \"math begin \\(\"\n",
        {"doc.tex"}},
       {"a stray \\end removes the file group", {doc},
-       [] { e_checkend(GK_ENVIRONMENT, "x"); },
+       [this](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "x", at); },
        "\"doc.tex\", line 9: <- unmatched \"\\end{x}\"\n"
        "\"doc.tex\", line 1: -> unmatched \"beginning of file doc.tex\"\n",
        {}},
-      {"\\end at top level", {}, [] { e_checkend(GK_ENVIRONMENT, "x"); },
+      {"\\end at top level", {}, [this](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "x", at); },
        "\"doc.tex\", line 9: \"\\end{x}\" found at top level\n", {}},
       {"end of a file with nothing left open", {doc},
-       [] { f_checkend("doc.tex"); }, "", {}},
+       [this](const Spot &at) { stack.f_checkend("doc.tex", at); }, "", {}},
       {"end of a file reports what is open, innermost first",
        {doc, {"{", GK_BRACE, 2, "doc.tex"}, {"x", GK_ENVIRONMENT, 5, "doc.tex"}},
-       [] { f_checkend("doc.tex"); },
+       [this](const Spot &at) { stack.f_checkend("doc.tex", at); },
        "\"doc.tex\", line 9: <- unmatched \"end of file doc.tex\"\n"
        "\"doc.tex\", line 5: -> unmatched \"\\begin{x}\"\n"
        "\"doc.tex\", line 9: <- unmatched \"end of file doc.tex\"\n"
@@ -251,21 +249,21 @@ TEST_F(Groups, ClosingChecks) {
        {}},
       {"end of an included file stops at its own file group",
        {doc, {"{", GK_BRACE, 2, "doc.tex"}, ch1, {"$$", GK_DISPLAY_MATH, 6, "ch1"}},
-       [] { f_checkend("ch1"); },
+       [this](const Spot &at) { stack.f_checkend("ch1", at); },
        "\"doc.tex\", line 9: <- unmatched \"end of file ch1\"\n"
        "\"ch1\", line 6: -> unmatched \"display math begin $$\"\n",
        {"doc.tex", "{"}},
       {"the file group popped is not compared with the name", {doc},
-       [] { f_checkend("other.tex"); }, "", {}},
+       [this](const Spot &at) { stack.f_checkend("other.tex", at); }, "", {}},
       {"end of a file without a file group stops at the empty stack",
-       {{"{", GK_BRACE, 2, "doc.tex"}}, [] { f_checkend("doc.tex"); },
+       {{"{", GK_BRACE, 2, "doc.tex"}}, [this](const Spot &at) { stack.f_checkend("doc.tex", at); },
        "\"doc.tex\", line 9: <- unmatched \"end of file doc.tex\"\n"
        "\"doc.tex\", line 2: -> unmatched \"{\"\n",
        {}},
-      {"end of a file at top level", {}, [] { f_checkend("doc.tex"); },
+      {"end of a file at top level", {}, [this](const Spot &at) { stack.f_checkend("doc.tex", at); },
        "\"doc.tex\", line 9: \"end of file doc.tex\" found at top level\n", {}},
       {"a mismatch report changes nothing", {doc, {"{", GK_BRACE, 2, "doc.tex"}},
-       [] { print_bad_match("$$", GK_DISPLAY_MATH); },
+       [this](const Spot &at) { stack.print_bad_match("$$", GK_DISPLAY_MATH, at); },
        "\"doc.tex\", line 9: <- unmatched \"display math end $$\"\n"
        "\"doc.tex\", line 2: -> unmatched \"{\"\n",
        {"doc.tex", "{"}},
@@ -273,12 +271,10 @@ TEST_F(Groups, ClosingChecks) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     open_all(c.stack);
-    file_name = "doc.tex";
-    line_count = 9;
     EXPECT_EQ(printed(c.check), c.output);
     std::vector<std::string> left;
-    for (const group_record &record : gstack) left.push_back(record.opener);
+    for (const group_record &record : stack.records()) left.push_back(record.opener);
     EXPECT_EQ(left, c.left);
-    while (!gstack.empty()) pop();
+    pop_all();
   }
 }

@@ -8,14 +8,16 @@ import pathlib
 import re
 
 LITERAL = r'"((?:[^"\\\n]|\\.)*)"'
-# A warning line is printed through the WARN macro, whose format is the
-# position prefix, the message and a line end; a fatal message through
-# fatal(), which puts the program name in front; everything else is a plain
-# formatted print.
+# A warning's message is an entry of the table of messages, with its code and
+# name, and is printed after the position prefix with a line end; a fatal
+# message is raised through fail() or fatal(), and printed with the program
+# name in front; the header before an included file and the usage text are
+# formatted as they are printed.
 CALLS = [
-    ("warning", re.compile(r"\bWARN\(\s*" + LITERAL)),
-    ("fatal", re.compile(r"\bfatal\(\s*" + LITERAL)),
+    ("warning", re.compile(r"\bMESSAGE\(\s*\w+,\s*" + LITERAL + r",\s*" + LITERAL)),
+    ("fatal", re.compile(r"\b(?:fail|fatal)\(\s*" + LITERAL)),
     ("print", re.compile(r"\bprintf\(\s*" + LITERAL)),
+    ("header", re.compile(r'return "(\*\* )" \+ std::string\(name\) \+ "(:\\n)"')),
     ("error", re.compile(r"\bfprintf\(\s*stderr,\s*" + LITERAL)),
 ]
 CONVERSION = re.compile(r"%[sdi]")
@@ -45,9 +47,8 @@ class Message:
 def program_messages(source_dir):
     """Every format the program prints, with its kind, in source order.
 
-    The shared header is skipped: it holds the WARN macro's own definition,
-    and so is the generic format of fatal(), whose messages are listed on
-    their own.
+    The generic format of fatal(), whose messages are listed on their own,
+    is skipped.
     """
     messages = []
     root = pathlib.Path(source_dir)
@@ -55,11 +56,13 @@ def program_messages(source_dir):
         text = path.read_text(encoding="utf-8")
         for call_kind, call in CALLS:
             for m in call.finditer(text):
-                body, kind = unescape(m.group(1)), call_kind
+                body, kind = unescape(m.group(m.lastindex)), call_kind
                 if body == "%s: %s\n":
                     continue
                 if kind == "warning":
                     body = '"%s", line %d: ' + body + "\n"
+                elif kind == "header":
+                    body = m.group(1) + "%s" + unescape(m.group(2))
                 elif kind == "fatal":
                     body = "Scrutex: " + body + "\n"
                 elif kind == "print" and path.name == "main.cc":

@@ -1,11 +1,24 @@
-// The command line and the run: open the document, scan it and everything it
-// includes once, then report the groups still open at its end.
-#include <cstring>
+// The command line: `scrutex filename[.tex]` checks one document from the
+// current folder and prints each warning as it is found, then ends with the
+// status of the check.
+#include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <string>
+#include <sys/resource.h>
 
-#include "scrutex.h"
+#include "scrutex/check.h"
 
-static void print_usage() {
+namespace {
+
+constexpr char PROGRAM_NAME[] = "Scrutex";
+
+constexpr int EXIT_SCANNER = 1;  // also: standard output cannot be written
+constexpr int EXIT_CANNOT_OPEN = 2;
+constexpr int EXIT_NO_MEMORY = 3;
+constexpr int EXIT_UNDERFLOW = 4;
+
+void print_usage() {
   std::printf("\n* %s *\n\n", PROGRAM_NAME);
   std::printf("\t...a consistency checker for LaTeX documents.\n\n");
   std::printf("Usage:\n\tscrutex filename[.tex] <return>\n\n\n");
@@ -18,35 +31,81 @@ static void print_usage() {
   std::printf("something else.\n\n");
 }
 
+// Each line is written as soon as it is found, so that what was found before
+// a fatal condition is printed all the same.
+class StandardOutput : public scrutex::Sink {
+ public:
+  void file_entered(std::string_view name) override {
+    write(scrutex::format_file_entered(name));
+  }
+  void warning(const scrutex::Warning &warning) override {
+    write(scrutex::format_line(warning));
+  }
+
+ private:
+  static void write(const std::string &line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+};
+
+// Every file being read keeps its stream open while the files it includes
+// are read, so an include chain needs one descriptor per level: the soft
+// limit is raised as far as the hard limit allows, lest a file that exists be
+// reported as one that cannot be opened.
+void raise_open_file_limit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+[[noreturn]] void fatal(const std::string &message, int status) {
+  std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, message.c_str());
+  std::exit(status);
+}
+
 // Warnings that never reach their reader (a full disk, a closed pipe) must
 // not pass for a clean document: a script would take the empty output for
 // one.
-static int finish_output(int status) {
+int finish_output(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     fatal("cannot write standard output", EXIT_SCANNER);
   return status;
 }
 
+int exit_status(scrutex::Status status) {
+  switch (status) {
+    case scrutex::Status::ok: return 0;
+    case scrutex::Status::cannot_open: return EXIT_CANNOT_OPEN;
+    case scrutex::Status::no_memory: return EXIT_NO_MEMORY;
+    case scrutex::Status::stack_underflow: return EXIT_UNDERFLOW;
+    case scrutex::Status::scanner_failure: break;
+  }
+  return EXIT_SCANNER;
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
-  allocate_stacks();
   if (argc < 2) {
     print_usage();
     return finish_output(0);
   }
-
-  // Room for the argument, ".tex" and the NUL, so the extension is appended
-  // in place; the buffer is the document's file_name for the whole run.
-  size_t length = std::strlen(argv[1]);
-  char *name = new (std::nothrow) char[length + 5];
-  if (name == nullptr) fatal("out of memory", EXIT_NO_MEMORY);
-  std::memcpy(name, argv[1], length + 1);
-
-  FILE *document = open_document(name);
-  if (document == nullptr) {
+  raise_open_file_limit();
+  scrutex::Result result;
+  try {
+    scrutex::DiskSource files;
+    StandardOutput output;
+    result = scrutex::check(argv[1], files, output);
+  } catch (const std::bad_alloc &) {
+    fatal("out of memory", EXIT_NO_MEMORY);
+  }
+  if (result.status == scrutex::Status::cannot_open) {
     std::fprintf(stderr, "%s: Could not open : %s\n", PROGRAM_NAME, argv[1]);
-    delete[] name;
     return EXIT_CANNOT_OPEN;
   }
-  scan_document(document, name);
+  if (result.status != scrutex::Status::ok)
+    fatal(result.message, exit_status(result.status));
   return finish_output(0);
 }

@@ -1,111 +1,103 @@
-// libFuzzer target: runs the checker in this process on each input, the way
-// main runs it on a document, and returns every global to its start after the
-// run. Built twice: FUZZ_FILES 0 takes the input as the document; FUZZ_FILES 1
-// splits it at form feeds into the document and the files it may include.
-#include <cerrno>
+// libFuzzer target: checks each input through the library, with its files
+// held in memory. Built twice: FUZZ_FILES 0 takes the input as the document;
+// FUZZ_FILES 1 splits it at form feeds into the document and the files it may
+// include. Every record must stand inside the file it names, every unmatched
+// line must name its partner, and every file a check opened must be closed
+// again when it returns.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <map>
 #include <string>
-#include <unistd.h>
 
-#include "scrutex.h"
+#include "scrutex/check.h"
 
 namespace {
 
-// The files of one input, in the order of the pieces; the first is the
-// document. Their names are what an \input in the fuzz data can reach: plain,
-// with the extension left off, with a blank and with a Latin-1 letter.
-constexpr const char *FILE_NAMES[] = {"doc.tex", "a.tex", "b", "c d.tex",
-                                      "\xe5.tex"};
+// The names an \input in the fuzz data can reach: plain, with the extension
+// left off, with a blank and with a Latin-1 letter.
+constexpr const char *FILE_NAMES[] = {"doc.tex", "a.tex", "b", "c d.tex", "\xe5.tex"};
 constexpr char SEPARATOR = '\f';
 
-bool in_run = false;
-std::string scratch;
+int live_inputs = 0;
 
-int lowest_free_descriptor() {
-  int descriptor = dup(0);
-  close(descriptor);
-  return descriptor;
-}
-
-void write_file(const char *name, const uint8_t *data, size_t size) {
-  FILE *file = std::fopen(name, "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size ||
-      std::fclose(file) != 0) {
-    std::perror(name);
-    std::abort();
+// A file's bytes, counted while they are open.
+class CountedInput : public scrutex::Input {
+ public:
+  explicit CountedInput(std::string text) : text_(std::move(text)) { ++live_inputs; }
+  ~CountedInput() override { --live_inputs; }
+  std::ptrdiff_t read(char *buffer, std::size_t size) override {
+    std::size_t count = text_.copy(buffer, size, position_);
+    position_ += count;
+    return static_cast<std::ptrdiff_t>(count);
   }
-}
 
-void remove_scratch() {
-  for (const char *name : FILE_NAMES) unlink(name);
-  rmdir(scratch.c_str());
-}
+ private:
+  std::string text_;
+  std::size_t position_ = 0;
+};
 
-void run_checker() {
-  int free_descriptor = lowest_free_descriptor();
-  allocate_stacks();
-  char name[sizeof "doc.tex" + 4] = "doc.tex";
-  FILE *document = open_document(name);
-  if (document == nullptr) std::abort();
-  in_run = true;
-  scan_document(document, name);
-  in_run = false;
-  reset_run();
-  // Every stream the run opened must be closed again by now.
-  if (lowest_free_descriptor() != free_descriptor) {
-    std::fprintf(stderr, "a file descriptor was left open\n");
-    std::abort();
+// Opens through the memory source, and keeps the size of each file by every
+// name it was opened by, which is the name its records give.
+class CountingSource : public scrutex::FileSource {
+ public:
+  explicit CountingSource(scrutex::FileSource &inner) : inner_(inner) {}
+  scrutex::OpenedFile open(const std::string &name) override {
+    scrutex::OpenedFile opened = inner_.open(name);
+    if (opened.input == nullptr) return opened;
+    std::string text;
+    char buffer[4096];
+    for (std::ptrdiff_t count; (count = opened.input->read(buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(count));
+    sizes[opened.name] = text.size();
+    opened.input = std::make_unique<CountedInput>(std::move(text));
+    return opened;
   }
-}
+  std::map<std::string, std::size_t> sizes;
+
+ private:
+  scrutex::FileSource &inner_;
+};
+
+class CheckingSink : public scrutex::Sink {
+ public:
+  explicit CheckingSink(const std::map<std::string, std::size_t> &sizes) : sizes_(sizes) {}
+  void file_entered(std::string_view) override {}
+  void warning(const scrutex::Warning &warning) override {
+    check_place(warning.at);
+    bool unmatched = warning.code == scrutex::Code::unmatched_closer ||
+                     warning.code == scrutex::Code::unmatched_opener;
+    if (unmatched != warning.partner.has_value()) std::abort();
+    if (warning.partner) check_place(*warning.partner);
+  }
+
+ private:
+  void check_place(const scrutex::Place &place) {
+    auto size = sizes_.find(place.file);
+    if (size == sizes_.end() || place.begin > place.end || place.end > size->second ||
+        place.line < 1)
+      std::abort();
+  }
+  const std::map<std::string, std::size_t> &sizes_;
+};
 
 }  // namespace
 
-// While the checker runs it may open only the files written for the input:
-// an \input of /dev/zero or of standard input would read forever.
-extern "C" FILE *__real_fopen(const char *name, const char *mode);
-extern "C" FILE *__wrap_fopen(const char *name, const char *mode) {
-  if (in_run && std::strchr(name, '/') != nullptr) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  return __real_fopen(name, mode);
-}
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char directory[] = "/tmp/scrutex-fuzz-XXXXXX";
-  if (mkdtemp(directory) == nullptr || chdir(directory) != 0) {
-    std::perror("scratch directory");
-    std::abort();
-  }
-  scratch = directory;
-  std::atexit(remove_scratch);
-  // The warnings themselves are of no interest here; writing them costs.
-  int null_output = open("/dev/null", O_WRONLY);
-  if (null_output < 0 || dup2(null_output, STDOUT_FILENO) < 0) std::abort();
-  close(null_output);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!FUZZ_FILES) {
-    write_file(FILE_NAMES[0], data, size);
-  } else {
-    const uint8_t *end = data + size;
-    for (const char *name : FILE_NAMES) {
-      if (data == nullptr) {
-        unlink(name);  // a name with no piece cannot be opened
-        continue;
-      }
-      const uint8_t *stop =
-          static_cast<const uint8_t *>(std::memchr(data, SEPARATOR, end - data));
-      write_file(name, data, (stop ? stop : end) - data);
-      data = stop ? stop + 1 : nullptr;
-    }
+  scrutex::MemorySource memory;
+  const char *bytes = reinterpret_cast<const char *>(data);
+  const char *end = bytes + size;
+  for (const char *name : FILE_NAMES) {
+    const char *stop = FUZZ_FILES ? static_cast<const char *>(
+                                        std::memchr(bytes, SEPARATOR, end - bytes))
+                                  : nullptr;
+    memory.add(name, std::string(bytes, (stop ? stop : end) - bytes));
+    if (stop == nullptr) break;  // a name with no piece cannot be opened
+    bytes = stop + 1;
   }
-  run_checker();
+  CountingSource files(memory);
+  CheckingSink sink(files.sizes);
+  scrutex::Result result = scrutex::check(FILE_NAMES[0], files, sink);
+  if (result.status != scrutex::Status::ok || live_inputs != 0) std::abort();
   return 0;
 }

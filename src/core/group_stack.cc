@@ -1,0 +1,120 @@
+// The group stack and its closing checks. A closer that does not match is
+// reported as a pair: the closer where it stands, the opener where it opened.
+#include "group_stack.h"
+
+#include <cstring>
+
+#include "failure.h"
+
+namespace scrutex {
+
+void GroupStack::allocate() {
+  try {
+    gstack_.reserve(gstack_size_);
+  } catch (const std::bad_alloc &) {
+    fail("not enough memory for stacks", Status::no_memory);
+  }
+}
+
+int GroupStack::top_kind() const { return gstack_.empty() ? GK_NONE : gstack_.back().kind; }
+
+int GroupStack::top_is_italic() const {
+  return gstack_.empty() ? 0 : gstack_.back().is_italic;
+}
+
+void GroupStack::set_top_italic(int italic) {
+  if (!gstack_.empty()) gstack_.back().is_italic = italic;
+}
+
+const char *GroupStack::top_opener() const {
+  return gstack_.empty() ? nullptr : gstack_.back().opener.c_str();
+}
+
+bool GroupStack::top_is_math() const {
+  return top_kind() == GK_MATH || top_kind() == GK_DISPLAY_MATH;
+}
+
+void GroupStack::push(const char *opener, int kind, const Spot &at) {
+  make_room(gstack_, gstack_size_, "stack out of memory");
+  group_record record;
+  record.opener = opener;
+  record.source_file = at.file;
+  record.kind = kind;
+  record.line = at.line;
+  record.is_italic =
+      (kind == GK_MATH || kind == GK_DISPLAY_MATH) ? 1 : top_is_italic();
+  record.begin = at.begin;
+  record.end = at.end;
+  gstack_.push_back(std::move(record));  // within capacity: no allocation
+}
+
+void GroupStack::pop() {
+  if (gstack_.empty()) fail("Stack underflow", Status::stack_underflow);
+  gstack_.pop_back();
+}
+
+const char *GroupStack::describe(const char *prefix, const char *text,
+                                 const char *suffix) {
+  returnval_.assign(prefix).append(text).append(suffix);
+  return returnval_.c_str();
+}
+
+const char *GroupStack::bg_command(const char *text) {
+  switch (top_kind()) {
+    case GK_ENVIRONMENT: return describe("\\begin{", text, "}");
+    case GK_FILE: return describe("beginning of file ", text, "");
+    case GK_MATH: return describe("math begin ", text, "");
+    case GK_DISPLAY_MATH: return describe("display math begin ", text, "");
+    default: return describe("", text, "");
+  }
+}
+
+const char *GroupStack::eg_command(const char *text, int kind) {
+  switch (kind) {
+    case GK_ENVIRONMENT: return describe("\\end{", text, "}");
+    case GK_FILE: return describe("end of file ", text, "");
+    case GK_MATH: return describe("math end ", text, "");
+    case GK_DISPLAY_MATH: return describe("display math end ", text, "");
+    default: return describe("", text, "");
+  }
+}
+
+bool GroupStack::check_top_level_end(const char *text, int kind, const Spot &at) {
+  if (!gstack_.empty()) return true;
+  report_.warn(Code::closer_at_top_level, at, eg_command(text, kind));
+  return false;
+}
+
+void GroupStack::print_bad_match(const char *text, int kind, const Spot &at) {
+  closer_text_ = eg_command(text, kind);
+  const group_record &top = gstack_.back();
+  Spot opener{top.source_file.c_str(), top.line, top.begin, top.end};
+  report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener.c_str()));
+}
+
+void GroupStack::g_checkend(const char *text, int kind, const Spot &at) {
+  if (!check_top_level_end(text, kind, at)) return;
+  if (top_kind() == kind)
+    pop();
+  else
+    print_bad_match(text, kind, at);
+}
+
+void GroupStack::e_checkend(int kind, const char *name, const Spot &at) {
+  if (!check_top_level_end(name, kind, at)) return;
+  if (top_kind() != kind || std::strcmp(top_opener(), name) != 0)
+    print_bad_match(name, kind, at);
+  pop();
+}
+
+void GroupStack::f_checkend(const char *name, const Spot &at) {
+  if (!check_top_level_end(name, GK_FILE, at)) return;
+  while (top_kind() != GK_FILE) {
+    print_bad_match(name, GK_FILE, at);
+    pop();
+    if (gstack_.empty()) return;
+  }
+  pop();
+}
+
+}  // namespace scrutex

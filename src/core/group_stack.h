@@ -1,0 +1,79 @@
+// The group stack: every brace, \begingroup, environment, source file and
+// math group open at the current point, and the closing checks that match a
+// closer against the innermost open group and report the pairs that differ.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reporter.h"
+
+namespace scrutex {
+
+enum group_kind {
+  GK_BRACE = 0,
+  GK_BEGINGROUP = 1,
+  GK_ENVIRONMENT = 2,
+  GK_FILE = 3,
+  GK_MATH = 4,
+  GK_DISPLAY_MATH = 5,
+};
+
+constexpr int GK_NONE = -1;  // the kind of the top group of an empty stack
+
+struct group_record {
+  std::string opener;       // the text that opened the group
+  int kind;
+  int line;                 // line on which the group opened
+  int is_italic;            // text inside the group is italic (0 or 1)
+  std::string source_file;  // file in which the group opened
+  std::uint64_t begin, end; // the opener's bytes in that file
+};
+
+class GroupStack {
+ public:
+  explicit GroupStack(Reporter &report) : report_(report) {}
+
+  // Gives the stack its first room, before the check reads anything.
+  void allocate();
+
+  void push(const char *opener, int kind, const Spot &at);
+  void pop();
+
+  // The top group as the rules see it; an empty stack has no kind, is
+  // upright, and ignores writes to its italic flag.
+  int top_kind() const;
+  int top_is_italic() const;
+  void set_top_italic(int italic);
+  const char *top_opener() const;
+  bool top_is_math() const;
+
+  const std::vector<group_record> &records() const { return gstack_; }
+  int capacity() const { return gstack_size_; }
+
+  // The descriptions of an opener (with a group of its kind on top) and of a
+  // closer of the given kind, as the unmatched lines show them.
+  const char *bg_command(const char *text);
+  const char *eg_command(const char *text, int kind);
+
+  // The closing checks, for a closer standing at the spot given.
+  bool check_top_level_end(const char *text, int kind, const Spot &at);
+  void print_bad_match(const char *text, int kind, const Spot &at);
+  void g_checkend(const char *text, int kind, const Spot &at);
+  void e_checkend(int kind, const char *name, const Spot &at);
+  void f_checkend(const char *name, const Spot &at);
+
+ private:
+  const char *describe(const char *prefix, const char *text, const char *suffix);
+
+  Reporter &report_;
+  std::vector<group_record> gstack_;
+  int gstack_size_ = 10;  // capacity in records: 10, doubled when full
+  // The description made last. It grows with the text, so a long
+  // environment or file name is described whole.
+  std::string returnval_;
+  std::string closer_text_;  // the closer's description, kept while the opener's is made
+};
+
+}  // namespace scrutex

@@ -1,0 +1,59 @@
+// Opening included files through the check's source, spotting include
+// cycles, and suspending and resuming the files being read.
+#include "include_stack.h"
+
+#include "failure.h"
+
+namespace scrutex {
+
+void IncludeStack::allocate() {
+  try {
+    istack_.reserve(istack_size_);
+  } catch (const std::bad_alloc &) {
+    fail("not enough memory for stacks", Status::no_memory);
+  }
+}
+
+bool IncludeStack::open_document(const std::string &name) {
+  OpenedFile opened = files_.open(name);
+  if (opened.input == nullptr) return false;
+  current_ = SourceFile{std::move(opened.input), std::move(opened.name),
+                        std::move(opened.identity)};
+  return true;
+}
+
+// True when the file is the document or one of the files being read now.
+bool IncludeStack::is_being_read(const std::string &identity) const {
+  if (identity == current_.identity) return true;
+  for (const include_record &record : istack_)
+    if (identity == record.file.identity) return true;
+  return false;
+}
+
+IncludeStack::Opening IncludeStack::open_included(const char *name,
+                                                  void *buffer_to_save) {
+  make_room(istack_, istack_size_, "\\input stack out of memory");
+  OpenedFile opened = files_.open(name);
+  if (opened.input == nullptr) return Opening::cannot_open;
+  if (is_being_read(opened.identity)) return Opening::recursive;
+  istack_.push_back({buffer_to_save, std::move(current_)});  // within capacity
+  current_ = SourceFile{std::move(opened.input), std::move(opened.name),
+                        std::move(opened.identity)};
+  return Opening::opened;
+}
+
+void *IncludeStack::resume() {
+  if (istack_.empty()) return nullptr;
+  include_record record = std::move(istack_.back());
+  istack_.pop_back();
+  current_ = std::move(record.file);
+  return record.saved_buffer;
+}
+
+std::ptrdiff_t IncludeStack::read(char *buffer, std::size_t size) {
+  std::ptrdiff_t count = current_.input->read(buffer, size);
+  if (count > 0) current_.bytes_read += static_cast<std::uint64_t>(count);
+  return count;
+}
+
+}  // namespace scrutex

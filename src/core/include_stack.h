@@ -1,0 +1,68 @@
+// Included files: \input and \include read another file in place, with its
+// own line numbers and file group, and reading resumes in the including file
+// right after the name when the included file ends. The include stack keeps
+// every suspended file; the files themselves come from the check's source.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scrutex/check.h"
+
+namespace scrutex {
+
+// A file being read: its bytes, the name it was opened by, its identity (to
+// spot a file that includes itself), how many of its bytes the scanner has
+// taken in, and the line the scanner stands on.
+struct SourceFile {
+  std::unique_ptr<Input> input;
+  std::string name;
+  std::string identity;
+  std::uint64_t bytes_read = 0;
+  int line = 1;
+};
+
+struct include_record {
+  void *saved_buffer;  // the including file's scanner buffer, just after the name
+  SourceFile file;     // the including file, suspended
+};
+
+class IncludeStack {
+ public:
+  explicit IncludeStack(FileSource &files) : files_(files) {}
+
+  void allocate();
+
+  // Opens the document; false when it has no readable file.
+  bool open_document(const std::string &name);
+
+  enum class Opening { opened, cannot_open, recursive };
+  // Opens name as an included file. When it opens, the file being read is
+  // suspended on the stack with the scanner's buffer given, and the new file
+  // becomes the current one.
+  Opening open_included(const char *name, void *buffer_to_save);
+
+  // Makes the innermost suspended file current again, releasing the
+  // finished one; returns its scanner buffer, or null at the document's end.
+  void *resume();
+
+  SourceFile &current() { return current_; }
+  const std::vector<include_record> &records() const { return istack_; }
+  int capacity() const { return istack_size_; }
+
+  // The scanner's read: fills buffer from the current file; -1 when it
+  // cannot be read.
+  std::ptrdiff_t read(char *buffer, std::size_t size);
+
+ private:
+  bool is_being_read(const std::string &identity) const;
+
+  FileSource &files_;
+  SourceFile current_;
+  std::vector<include_record> istack_;
+  int istack_size_ = 10;  // capacity in records: 10, doubled when full
+};
+
+}  // namespace scrutex

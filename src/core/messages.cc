@@ -1,0 +1,131 @@
+// The catalogue of messages as the program holds it: one entry per kind of
+// warning, with its stable name and its text, and the byte-exact form of the
+// lines the command line prints for records.
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "reporter.h"
+
+namespace scrutex {
+namespace {
+
+struct Message {
+  Code code;
+  const char *name;
+  const char *format;  // the text after "FILE", line N: ; %s is the context
+};
+
+#define MESSAGE(code, name, format) Message{Code::code, name, format}
+
+constexpr std::array<Message, code_count> messages = {
+    MESSAGE(unmatched_closer, "unmatched-closer", "<- unmatched \"%s\""),
+    MESSAGE(unmatched_opener, "unmatched-opener", "-> unmatched \"%s\""),
+    MESSAGE(closer_at_top_level, "closer-at-top-level", "\"%s\" found at top level"),
+    MESSAGE(unwanted_space_after_brace, "unwanted-space-after-brace", "possible unwanted space at \"{\""),
+    MESSAGE(missing_begin_argument, "missing-begin-argument", "{argument} missing for \\begin"),
+    MESSAGE(missing_end_argument, "missing-end-argument", "{argument} missing for \\end"),
+    MESSAGE(punctuation_inside_math, "punctuation-inside-math", "punctuation mark \"%s\" should be placed after end of math mode"),
+    MESSAGE(punctuation_after_display_math, "punctuation-after-display-math", "punctuation mark \"%s\" should be placed before end of displaymath"),
+    MESSAGE(tab_in_verbatim, "tab-in-verbatim", "TAB character in verbatim environment"),
+    MESSAGE(could_not_open, "could-not-open", "Could not open \"%s\""),
+    MESSAGE(style_file_omitted, "style-file-omitted", "Style file `%s' omitted."),
+    MESSAGE(recursive_input, "recursive-input", "Recursive \\input of \"%s\" omitted."),
+    MESSAGE(missing_italic_correction, "missing-italic-correction", "you may need a \\/ before \"%s\""),
+    MESSAGE(correction_before_italic, "correction-before-italic", "\\/ not needed before italic text \"%s\""),
+    MESSAGE(correction_after_upright, "correction-after-upright", "\\/ not needed after non-italic text \"%s\""),
+    MESSAGE(double_correction, "double-correction", "double \\/ found \"%s\""),
+    MESSAGE(correction_before_mark, "correction-before-mark", "do not use \\/ before \"%s\""),
+    MESSAGE(missing_control_space, "missing-control-space", "missing `\\ ' after \"%s\""),
+    MESSAGE(missing_at_before_mark, "missing-at-before-mark", "missing `\\@' before punctuation mark in \"%s\""),
+    MESSAGE(missing_at_before_period, "missing-at-before-period", "missing `\\@' before `.' in \"%s\""),
+    MESSAGE(double_space, "double-space", "double space at \"%s\""),
+    MESSAGE(missing_tie, "missing-tie", "perhaps you should insert a `~' before \"%s\""),
+    MESSAGE(space_before_footnote, "space-before-footnote", "whitespace before footnote in \"%s\""),
+    MESSAGE(space_before_mark, "space-before-mark", "Whitespace before punctation mark in \"%s\""),
+    MESSAGE(ldots_should_be_cdots, "ldots-should-be-cdots", "\\ldots should be \\cdots in \"%s\""),
+    MESSAGE(cdots_should_be_ldots, "cdots-should-be-ldots", "\\cdots should be \\ldots in \"%s\""),
+    MESSAGE(dots_should_be_cdots, "dots-should-be-cdots", "Dots should be \\cdots in \"%s\""),
+    MESSAGE(dots_should_be_ldots, "dots-should-be-ldots", "Dots should be \\ldots in \"%s\""),
+    MESSAGE(dots_should_be_ellipsis, "dots-should-be-ellipsis", "Dots should be ellipsis \"%s\""),
+    MESSAGE(low_level_command, "low-level-command", "Don't use \"%s\" in LaTeX documents"),
+    MESSAGE(font_switch_with_argument, "font-switch-with-argument", "Fontspecifiers don't take arguments. \"%s\""),
+    MESSAGE(at_in_macro_name, "at-in-macro-name", "Do not use @ in LaTeX macro names. \"%s\""),
+    MESSAGE(wrong_opening_quote, "wrong-opening-quote", "Use ` to begin quotation, not ' \"%s\""),
+    MESSAGE(wrong_closing_quote, "wrong-closing-quote", "Use ' to end quotation, not ` \"%s\""),
+};
+
+#undef MESSAGE
+
+constexpr bool in_code_order() {
+  for (int i = 0; i < code_count; ++i)
+    if (static_cast<int>(messages[i].code) != i) return false;
+  return true;
+}
+static_assert(in_code_order(), "one message per code, in the order of the codes");
+
+const Message &message_of(Code code) { return messages[static_cast<int>(code)]; }
+
+std::string filled_in(const char *format, const char *context) {
+  const char *conversion = std::strstr(format, "%s");
+  if (conversion == nullptr) return format;
+  std::string text(format, conversion);
+  return text.append(context).append(conversion + 2);
+}
+
+Place place_of(const Spot &spot) {
+  return Place{spot.file, spot.line, spot.begin, spot.end};
+}
+
+}  // namespace
+
+std::string_view code_name(Code code) { return message_of(code).name; }
+
+std::optional<Code> code_named(std::string_view name) {
+  for (const Message &message : messages)
+    if (name == message.name) return message.code;
+  return std::nullopt;
+}
+
+std::string format_line(const Warning &warning) {
+  return "\"" + warning.at.file + "\", line " + std::to_string(warning.at.line) +
+         ": " + warning.message + "\n";
+}
+
+std::string format_file_entered(std::string_view name) {
+  return "** " + std::string(name) + ":\n";
+}
+
+void TextSink::file_entered(std::string_view name) {
+  text_ += format_file_entered(name);
+}
+
+void TextSink::warning(const Warning &warning) { text_ += format_line(warning); }
+
+void CollectingSink::file_entered(std::string_view name) {
+  files_entered.emplace_back(name);
+}
+
+void CollectingSink::warning(const Warning &warning) { warnings.push_back(warning); }
+
+void Reporter::warn(Code code, const Spot &at, const char *context) {
+  Warning warning{code, place_of(at), filled_in(message_of(code).format, context),
+                  std::nullopt};
+  sink_.warning(warning);
+}
+
+void Reporter::unmatched(const Spot &closer, const char *closer_text,
+                         const Spot &opener, const char *opener_text) {
+  Warning first{Code::unmatched_closer, place_of(closer),
+                filled_in(message_of(Code::unmatched_closer).format, closer_text),
+                place_of(opener)};
+  Warning second{Code::unmatched_opener, place_of(opener),
+                 filled_in(message_of(Code::unmatched_opener).format, opener_text),
+                 place_of(closer)};
+  sink_.warning(first);
+  sink_.warning(second);
+}
+
+void Reporter::file_entered(const char *name) { sink_.file_entered(name); }
+
+}  // namespace scrutex
