@@ -4,9 +4,7 @@
 //
 // The report comes back as the command line's exact bytes and as a flat table
 // of numbers, one row per warning, so that thousands of warnings cross into
-// JavaScript in a few copies instead of thousands of calls. The texts of the
-// files the check read come back under the names the warnings give them, so
-// the page can show the source lines without resolving names itself.
+// JavaScript in a few copies instead of thousands of calls.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -30,6 +28,15 @@ val to_uint8_array(std::string_view bytes) {
   return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), data));
 }
 
+// The bytes of a Uint8Array, copied by the array itself in one go: the
+// binding's own conversion to std::string goes byte by byte.
+std::string bytes_of(const val &array) {
+  std::string bytes(array["length"].as<std::size_t>(), '\0');
+  auto *data = reinterpret_cast<unsigned char *>(bytes.data());
+  val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", array);
+  return bytes;
+}
+
 // Tells the page how many bytes the check has read, every so often: a large
 // project takes long enough to be worth a progress bar, but a call into
 // JavaScript per buffer would cost more than the reading.
@@ -51,54 +58,38 @@ class ProgressReporter {
   std::size_t last_reported_ = 0;
 };
 
-// Reads a file through to the check and keeps a copy of what it read.
-class CopyingInput : public scrutex::Input {
+// Reads a file through to the check, counting the bytes.
+class CountingInput : public scrutex::Input {
  public:
-  CopyingInput(std::unique_ptr<scrutex::Input> input, std::string &copy,
-               ProgressReporter &progress)
-      : input_(std::move(input)), copy_(copy), progress_(progress) {}
+  CountingInput(std::unique_ptr<scrutex::Input> input, ProgressReporter &progress)
+      : input_(std::move(input)), progress_(progress) {}
 
   std::ptrdiff_t read(char *buffer, std::size_t size) override {
     std::ptrdiff_t got = input_->read(buffer, size);
-    if (got > 0) {
-      copy_.append(buffer, static_cast<std::size_t>(got));
-      progress_.advance(static_cast<std::size_t>(got));
-    }
+    if (got > 0) progress_.advance(static_cast<std::size_t>(got));
     return got;
   }
 
  private:
   std::unique_ptr<scrutex::Input> input_;
-  std::string &copy_;
   ProgressReporter &progress_;
 };
 
-// Opens files through another source and keeps each one's text under the
-// name it was opened by, which is the name its warnings give.
-class CopyingSource : public scrutex::FileSource {
+// Opens files through another source and counts what the check reads.
+class CountingSource : public scrutex::FileSource {
  public:
-  CopyingSource(scrutex::FileSource &files, ProgressReporter &progress)
+  CountingSource(scrutex::FileSource &files, ProgressReporter &progress)
       : files_(files), progress_(progress) {}
 
   scrutex::OpenedFile open(const std::string &name) override {
     scrutex::OpenedFile opened = files_.open(name);
-    if (opened.input) {
-      std::string &copy = texts_[opened.name];
-      copy.clear();  // a file read twice is kept once
-      opened.input = std::make_unique<CopyingInput>(std::move(opened.input), copy, progress_);
-    }
+    if (opened.input) opened.input = std::make_unique<CountingInput>(std::move(opened.input), progress_);
     return opened;
-  }
-
-  const std::string *text_of(const std::string &name) const {
-    auto found = texts_.find(name);
-    return found == texts_.end() ? nullptr : &found->second;
   }
 
  private:
   scrutex::FileSource &files_;
   ProgressReporter &progress_;
-  std::map<std::string, std::string> texts_;
 };
 
 // The columns of a row of the warning table; web/site/records.js reads them
@@ -163,26 +154,22 @@ class TableSink : public scrutex::Sink {
 // Checks document in folder, both as the command line run in that folder
 // would see them, with files a JavaScript array of [absolute path, bytes]
 // pairs and no disk behind them. progress is called with the bytes read so
-// far. Returns { ok, message, report, columns, table, files, texts }.
+// far. Returns { ok, message, report, columns, table, files }, files being
+// the names the warnings give, which the table's rows point to.
 val check_project(val files, std::string folder, std::string document, val progress) {
   scrutex::MemorySource memory(std::move(folder));
   const auto count = files["length"].as<unsigned>();
   for (unsigned i = 0; i < count; ++i) {
     val entry = files[i];
-    memory.add(entry[0].as<std::string>(), entry[1].as<std::string>());
+    memory.add(entry[0].as<std::string>(), bytes_of(entry[1]));
   }
   ProgressReporter reporter(std::move(progress));
-  CopyingSource source(memory, reporter);
+  CountingSource source(memory, reporter);
   TableSink sink;
   scrutex::Result result = scrutex::check(document, source, sink);
 
   val names = val::array();
-  val texts = val::array();
-  for (const std::string &name : sink.files()) {
-    names.call<void>("push", to_uint8_array(name));
-    const std::string *text = source.text_of(name);
-    texts.call<void>("push", to_uint8_array(text ? *text : std::string_view()));
-  }
+  for (const std::string &name : sink.files()) names.call<void>("push", to_uint8_array(name));
   const auto &table = sink.table();
   val answer = val::object();
   answer.set("ok", result.status == scrutex::Status::ok);
@@ -192,7 +179,6 @@ val check_project(val files, std::string folder, std::string document, val progr
   answer.set("table", val::global("Uint32Array").new_(
                           emscripten::typed_memory_view(table.size(), table.data())));
   answer.set("files", names);
-  answer.set("texts", texts);
   return answer;
 }
 

@@ -14,7 +14,10 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # PATH, and they need Debian's acorn, which a node of another make lacks.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-emcmake cmake -S "$root" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+# The checker ends a check on exhausted memory by catching what it threw;
+# Emscripten leaves exceptions uncaught unless asked, at compile and at link.
+emcmake cmake -S "$root" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_EXE_LINKER_FLAGS=-fexceptions >/dev/null
 cmake --build "$out/wasm" --target scrutex_web -j "$jobs"
 
 # npm works in a copy of the package files, so the source tree stays clean.

@@ -13,6 +13,7 @@ const $ = (id) => document.getElementById(id);
 const worker = new Worker('worker.js', { type: 'module' });
 const warningList = new WarningList($('groups'));
 let downloadUrl = null;
+let reportBytes = new Uint8Array();
 
 function setState(state, status, isError = false) {
   document.body.dataset.state = state;
@@ -20,25 +21,17 @@ function setState(state, status, isError = false) {
   $('status').classList.toggle('error', isError);
 }
 
-function beginCheck() {
+function check(message) {
   performance.clearMarks('scrutex-start');
   performance.clearMeasures('scrutex-check');
   performance.mark('scrutex-start');
   setState('working', 'Reading the project…');
+  worker.postMessage(message);
 }
 
-function check(message, transfer = []) {
-  beginCheck();
-  worker.postMessage(message, transfer);
-}
-
-async function load(files) {
-  if (files.length === 0) return;
-  beginCheck();
-  const entries = await Promise.all(files.map(async ({ path, file }) => ({
-    path, bytes: await file.arrayBuffer(),
-  })));
-  worker.postMessage({ type: 'load', entries }, entries.map((entry) => entry.bytes));
+// The files are read where they are used, in the worker and its helpers.
+function load(files) {
+  if (files.length > 0) check({ type: 'load', entries: files });
 }
 
 const picked = (input) =>
@@ -66,12 +59,12 @@ function showProject({ candidates, main, fileCount }) {
   else setState('working', `Checking ${main}…`);
 }
 
-function showProgress({ phase, done, total }) {
+function showProgress({ done, total }) {
   const bar = $('progress');
   bar.hidden = false;
   bar.max = Math.max(total, 1);
   bar.value = Math.min(done, total);
-  if (phase === 'checking') $('status').textContent = `Checking… ${Math.round((100 * bar.value) / bar.max)} %`;
+  $('status').textContent = `Checking… ${Math.round((100 * bar.value) / bar.max)} %`;
 }
 
 function showKinds(counts) {
@@ -91,22 +84,28 @@ function showKinds(counts) {
   $('kinds').hidden = kinds.length === 0;
 }
 
+// The report's bytes, made a file for the download link when it is used.
 function offerDownload(bytes) {
+  reportBytes = bytes;
   if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-  downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+  downloadUrl = null;
+}
+
+function prepareDownload() {
+  downloadUrl ??= URL.createObjectURL(new Blob([reportBytes], { type: 'text/plain' }));
   $('download').href = downloadUrl;
 }
 
 function showResult(answer) {
-  const { warnings, groups, counts } = readAnswer(answer);
+  const read = readAnswer(answer);
   $('report-text').textContent = reportText(answer.report);
   offerDownload(answer.report);
-  showKinds(counts);
-  warningList.show(groups);
-  $('summary').textContent = `${countText(warnings.length)} in ${answer.main}.`;
+  showKinds(read.counts);
+  warningList.show(read);
+  $('summary').textContent = `${countText(read.count)} in ${answer.main}.`;
   $('results').hidden = false;
   $('progress').hidden = true;
-  if (answer.ok) setState('done', `Checked ${answer.main}: ${countText(warnings.length)}.`);
+  if (answer.ok) setState('done', `Checked ${answer.main}: ${countText(read.count)}.`);
   else setState('done', `Scrutex: ${new TextDecoder().decode(answer.message)}`, true);
   performance.measure('scrutex-check', 'scrutex-start');
 }
@@ -125,10 +124,11 @@ $('folder').addEventListener('change', (event) => load(picked(event.target)));
 $('main').addEventListener('change', (event) =>
   check({ type: 'check', main: event.target.value }));
 $('paste-check').addEventListener('click', () => {
-  const bytes = new TextEncoder().encode($('paste').value).buffer;
   const path = $('paste-name').value.trim() || 'document.tex';
-  check({ type: 'load', entries: [{ path, bytes }] }, [bytes]);
+  load([{ path, file: new Blob([$('paste').value]) }]);
 });
+// Before the link is followed, by mouse or keyboard.
+$('download').addEventListener('click', prepareDownload);
 $('copy').addEventListener('click', async () => {
   await navigator.clipboard.writeText($('report-text').textContent);
   $('status').textContent = 'The report is copied.';

@@ -39,11 +39,17 @@ export function baseName(path) {
   return path.slice(path.lastIndexOf('/') + 1);
 }
 
+// The path of a file named name, as the checker run in folder finds it: an
+// absolute name from the top of the project, any other from the folder.
+export function pathFrom(folder, name) {
+  return normalisePath(name.startsWith('/') ? name : folder + '/' + name);
+}
+
 // The path a name written in the file at from refers to, trying the name
 // and then the name with ".tex", as TeX does; null when the project has
 // neither.
 function resolveFrom(from, name, paths) {
-  const joined = normalisePath(folderOf(from) + '/' + name.trim());
+  const joined = pathFrom(folderOf(from), name.trim());
   for (const candidate of [joined, joined + '.tex'])
     if (paths.has(candidate)) return candidate;
   return null;
@@ -53,7 +59,6 @@ const texFile = /\.(tex|ltx)$/i;
 const documentClass = /^[^%\n]*\\documentclass\b/m;
 const texRoot = /^[ \t]*%[ \t]*!TEX[ \t]+root[ \t]*=[ \t]*(.*?)[ \t\r]*$/im;
 const inclusion = /\\(?:input|include)\s*\{([^}]*)\}/g;
-const comment = /(^|[^\\])%.*$/gm;
 
 // The magic comment is read where editors look for it, at the top.
 const rootCommentReach = 4096;
@@ -62,10 +67,27 @@ const rootCommentReach = 4096;
 // byte and runs natively will do, whatever it makes of the other bytes.
 const fastBytes = new TextDecoder('windows-1252');
 
-function includedNames(source) {
-  const names = [];
-  for (const match of source.replace(comment, '$1').matchAll(inclusion)) names.push(match[1]);
-  return names;
+function isCommentedOut(source, at) {
+  for (let i = at - 1; i >= 0 && source[i] !== '\n'; --i)
+    if (source[i] === '%' && source[i - 1] !== '\\') return true;
+  return false;
+}
+
+// What a file says about its place in the project: whether it is a document
+// (\documentclass outside a comment), the main document its "% !TEX root"
+// names, and the names it pulls in with \input and \include. Null for a
+// file that is not TeX.
+export function describeFile(path, bytes) {
+  if (!texFile.test(path)) return null;
+  const source = fastBytes.decode(bytes);
+  const includes = [];
+  for (const match of source.matchAll(inclusion))
+    if (!isCommentedOut(source, match.index)) includes.push(match[1]);
+  return {
+    isDocument: source.includes('\\documentclass') && documentClass.test(source),
+    root: texRoot.exec(source.slice(0, rootCommentReach))?.[1] ?? null,
+    includes,
+  };
 }
 
 // How many project files each file pulls in, directly or through others.
@@ -82,27 +104,26 @@ function reachCounts(graph) {
   return counts;
 }
 
-// The candidates for the main document, the likeliest first: the files that
-// "% !TEX root" comments name, most named first; then the files that pull in
-// the most of the project; then the shallower path, then by name. When no
-// file says it is a document (a chapter or a snippet alone), any TeX file
-// may be the one meant.
-export function mainCandidates(files) {
-  const paths = new Set(files.keys());
+// The candidates for the main document, the likeliest first, from the
+// descriptions of a project's files by path: the files that "% !TEX root"
+// comments name, most named first; then the files that pull in the most of
+// the project; then the shallower path, then by name. When no file says it
+// is a document (a chapter or a snippet alone), any TeX file may be the one
+// meant.
+export function rankCandidates(descriptions) {
+  const paths = new Set(descriptions.keys());
   const isCandidate = new Set();
   const rootVotes = new Map();
   const graph = new Map();
-  for (const [path, bytes] of files) {
-    if (!texFile.test(path)) continue;
-    const source = fastBytes.decode(bytes);
-    if (documentClass.test(source)) isCandidate.add(path);
-    const root = texRoot.exec(source.slice(0, rootCommentReach));
-    const target = root && resolveFrom(path, root[1], paths);
+  for (const [path, description] of descriptions) {
+    if (!description) continue;
+    if (description.isDocument) isCandidate.add(path);
+    const target = description.root && resolveFrom(path, description.root, paths);
     if (target) {
       isCandidate.add(target);
       rootVotes.set(target, (rootVotes.get(target) ?? 0) + 1);
     }
-    graph.set(path, includedNames(source).map((name) => resolveFrom(path, name, paths)).filter(Boolean));
+    graph.set(path, description.includes.map((name) => resolveFrom(path, name, paths)).filter(Boolean));
   }
   if (isCandidate.size === 0) graph.forEach((_, path) => isCandidate.add(path));
   const reach = reachCounts(graph);
@@ -112,6 +133,13 @@ export function mainCandidates(files) {
     (reach.get(b) ?? 0) - (reach.get(a) ?? 0) ||
     depth(a) - depth(b) ||
     (a < b ? -1 : a > b ? 1 : 0));
+}
+
+// The candidates for the main document of files, their bytes by path.
+export function mainCandidates(files) {
+  const descriptions = new Map();
+  for (const [path, bytes] of files) descriptions.set(path, describeFile(path, bytes));
+  return rankCandidates(descriptions);
 }
 
 // The text of a file for people to read: UTF-8 when it is valid UTF-8,

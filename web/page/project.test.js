@@ -32,12 +32,14 @@ test('main document candidates, likeliest first', async (t) => {
     },
     {
       // As in a manual whose main file pulls in one file that pulls in the
-      // chapters, beside a test copy that pulls in two files directly, and
-      // a chapter that quotes \documentclass in a code example.
+      // chapters, beside a test copy that pulls in two files directly (and
+      // the rest only in a comment), and a chapter that quotes
+      // \documentclass in a code example.
       name: 'the file that pulls in the most of the project, directly or not',
       files: {
         'manual.tex': '\\documentclass{ltxdoc}\n\\input{manual.cfg}\n\\input{manual-main.tex}\n',
-        'manual-test.tex': '\\documentclass{ltxdoc}\n\\input{manual-preamble}\n\\include{manual-keys}\n',
+        'manual-test.tex': '\\documentclass{ltxdoc}\n\\input{manual-preamble}\n\\include{manual-keys}\n' +
+          '  % \\input{manual-main}\n',
         'manual-main.tex': '\\input{manual-preamble}\n\\include{manual-keys}\n\\include{manual-pages}\n',
         'manual-preamble.tex': '',
         'manual-keys.tex': '',

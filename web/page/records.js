@@ -25,13 +25,11 @@ export function reportText(bytes) {
   }
 }
 
-function warningAt(table, columns, index, answer) {
-  const row = table.subarray(index * columns, (index + 1) * columns);
+function warningAt(answer, index) {
+  const row = answer.table.subarray(index * answer.columns, (index + 1) * answer.columns);
   const partnerFile = row[Column.partnerFile];
   return {
-    index,
     code: answer.codeNames[row[Column.code]],
-    file: row[Column.file],
     line: row[Column.line],
     begin: row[Column.begin],
     end: row[Column.end],
@@ -41,21 +39,25 @@ function warningAt(table, columns, index, answer) {
   };
 }
 
-// The warnings of each file, the files in the order the report first names
-// them, and how many warnings there are of each kind.
+// The files in the order the report first names them, each with the rows
+// of its warnings and their kinds, and how many warnings there are of each
+// kind. warning(row) reads one warning whole; a large project has thousands,
+// and only those shown are read.
 export function readAnswer(answer) {
   const count = answer.table.length / answer.columns;
-  const warnings = [];
-  for (let i = 0; i < count; ++i) warnings.push(warningAt(answer.table, answer.columns, i, answer));
   const groups = answer.files.map((name, file) => ({
-    name: readableText(name), text: answer.texts[file], warnings: [],
+    name: readableText(name), text: answer.texts[file], rows: [], codes: [],
   }));
   const counts = new Map();
-  for (const warning of warnings) {
-    groups[warning.file].warnings.push(warning);
-    counts.set(warning.code, (counts.get(warning.code) ?? 0) + 1);
+  for (let row = 0; row < count; ++row) {
+    const at = row * answer.columns;
+    const code = answer.codeNames[answer.table[at + Column.code]];
+    const group = groups[answer.table[at + Column.file]];
+    group.rows.push(row);
+    group.codes.push(code);
+    counts.set(code, (counts.get(code) ?? 0) + 1);
   }
-  return { warnings, groups, counts };
+  return { count, groups, counts, warning: (row) => warningAt(answer, row) };
 }
 
 // The longest stretch of a line shown on either side of what a warning is

@@ -4,7 +4,7 @@
 // a group's warnings are built when it is opened, a batch at a time.
 import { sourceAround } from './records.js';
 
-const batchSize = 200;
+const batchSize = 100;
 // Up to this many warnings in all, every group starts open.
 const openAllUpTo = 300;
 
@@ -40,7 +40,7 @@ function warningItem(group, warning, hidden) {
 }
 
 function visibleCount(group, hidden) {
-  return group.warnings.reduce((sum, warning) => sum + (hidden.has(warning.code) ? 0 : 1), 0);
+  return group.codes.reduce((sum, code) => sum + (hidden.has(code) ? 0 : 1), 0);
 }
 
 function countText(count) {
@@ -49,14 +49,14 @@ function countText(count) {
 
 // Builds the next batch of a group's warnings, with a button for the rest.
 function showMore(view, hidden) {
-  const { group, list } = view;
+  const { group, list, answer } = view;
   view.more?.remove();
-  const until = Math.min(group.warnings.length, view.shown + batchSize);
+  const until = Math.min(group.rows.length, view.shown + batchSize);
   const items = [];
-  for (let i = view.shown; i < until; ++i) items.push(warningItem(group, group.warnings[i], hidden));
+  for (let i = view.shown; i < until; ++i) items.push(warningItem(group, answer.warning(group.rows[i]), hidden));
   list.append(...items);
   view.shown = until;
-  const left = group.warnings.length - until;
+  const left = group.rows.length - until;
   if (left > 0) {
     view.more = element('button', 'more', `Show ${Math.min(left, batchSize)} more of ${left}`);
     view.more.type = 'button';
@@ -72,21 +72,21 @@ export class WarningList {
     this.hidden = new Set();
   }
 
-  show(groups) {
-    const total = groups.reduce((sum, group) => sum + group.warnings.length, 0);
-    this.views = groups.filter((group) => group.warnings.length > 0)
-      .map((group, index) => this.groupView(group, total <= openAllUpTo || index === 0));
+  // Shows the groups of an answer as readAnswer gives it.
+  show(answer) {
+    this.views = answer.groups.filter((group) => group.rows.length > 0)
+      .map((group, index) => this.groupView(answer, group, answer.count <= openAllUpTo || index === 0));
     this.container.replaceChildren(...this.views.map((view) => view.details));
   }
 
-  groupView(group, open) {
+  groupView(answer, group, open) {
     const details = element('details', 'file-group');
     const summary = element('summary');
     const count = element('span', 'count');
     summary.append(element('span', 'file', group.name), ' ', count);
     const list = element('ol');
     details.append(summary, list);
-    const view = { group, details, list, count, shown: 0, more: null };
+    const view = { answer, group, details, list, count, shown: 0, more: null };
     details.addEventListener('toggle', () => {
       if (details.open && view.shown === 0) showMore(view, this.hidden);
     });

@@ -2,43 +2,62 @@
 // document and runs the checker's WebAssembly module on the project, so that
 // the page stays responsive however large the project is.
 //
-// Messages in:  { type: 'load', entries: [{ path, bytes }] }, a new project
-//               (zip files among the entries are unpacked into it);
+// Messages in:  { type: 'load', entries: [{ path, file }] }, a new project
+//               of Blobs (zip files among them are unpacked into it);
 //               { type: 'check', main }, the same project with another main
 //               document.
 // Messages out: { type: 'ready' }, once the module is compiled;
-//               { type: 'progress', phase, done, total };
+//               { type: 'progress', done, total }, bytes checked so far;
 //               { type: 'project', candidates, main, fileCount };
 //               { type: 'result', ... } as records.js reads it;
 //               { type: 'failed', message }.
-import { unzipSync } from './fflate.js';
 import createScrutex from './scrutex.js';
-import { folderOf, baseName, mainCandidates, normalisePath } from './project.js';
+import { baseName, describeFile, folderOf, normalisePath, pathFrom, rankCandidates } from './project.js';
 
 const checker = createScrutex();
+// The files of the project by path, and what each says about its place.
 let project = new Map();
+let descriptions = new Map();
+
+// Helpers that unpack zips, one per core but for the one this worker uses,
+// up to four: past that, handing out the zip costs about what it saves.
+const helpers = Array.from({ length: Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1)) },
+  () => new Worker('./unpacker.js', { type: 'module' }));
 
 checker.then(() => postMessage({ type: 'ready' }),
              (error) => postMessage({ type: 'failed', message: String(error) }));
 
-const isZip = (path, bytes) =>
-  /\.zip$/i.test(path) && bytes[0] === 0x50 && bytes[1] === 0x4b;
+function unzipShare(helper, zip, share) {
+  return new Promise((resolve, reject) => {
+    helper.onmessage = ({ data }) => (data.error ? reject(new Error(data.error)) : resolve(data.files));
+    helper.postMessage({ zip, share, shares: helpers.length });
+  });
+}
 
-// Every file of the upload under its normalised path; a zip's entries under
+const unzip = async (zip) =>
+  (await Promise.all(helpers.map((helper, share) => unzipShare(helper, zip, share)))).flat();
+
+const isZip = (path) => /\.zip$/i.test(path);
+
+async function readFile({ path, file }) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const normalised = normalisePath(path);
+  return { path: normalised, bytes, description: describeFile(normalised, bytes) };
+}
+
+async function readZip({ path, file }) {
+  return (await unzip(await file.arrayBuffer())).map(({ name, bytes, description }) =>
+    ({ path: normalisePath(folderOf(path) + '/' + name), bytes, description }));
+}
+
+// Every file of the upload under its normalised path, a zip's entries under
 // the zip's own folder, so that a zip dropped alone is the project itself.
-function unpack(entries) {
-  const files = new Map();
-  for (const { path, bytes } of entries) {
-    const data = new Uint8Array(bytes);
-    if (!isZip(path, data)) {
-      files.set(normalisePath(path), data);
-      continue;
-    }
-    const inside = unzipSync(data, { filter: (entry) => !entry.name.endsWith('/') });
-    for (const [name, content] of Object.entries(inside))
-      if (!name.startsWith('__MACOSX/')) files.set(normalisePath(folderOf(path) + '/' + name), content);
-  }
-  return files;
+// The helpers unpack one zip at a time.
+async function unpack(entries) {
+  const files = await Promise.all(entries.filter((entry) => !isZip(entry.path)).map(readFile));
+  for (const zip of entries.filter((entry) => isZip(entry.path))) files.push(...await readZip(zip));
+  project = new Map(files.map(({ path, bytes }) => [path, bytes]));
+  descriptions = new Map(files.map(({ path, description }) => [path, description]));
 }
 
 async function check(main) {
@@ -46,15 +65,23 @@ async function check(main) {
   const texBytes = [...project.keys()]
     .filter((path) => /\.(tex|ltx)$/i.test(path))
     .reduce((sum, path) => sum + project.get(path).length, 0);
-  const progress = (done) => postMessage({ type: 'progress', phase: 'checking', done, total: texBytes });
+  const progress = (done) => postMessage({ type: 'progress', done, total: texBytes });
   // Names are resolved from the main document's folder, as the command line
   // run there resolves them; every file is held under its absolute path.
   const files = [...project].map(([path, bytes]) => ['/' + path, bytes]);
   const answer = scrutex.checkProject(files, '/' + folderOf(main), baseName(main), progress);
-  const buffers = [answer.report, answer.table, answer.message, ...answer.files, ...answer.texts]
+  // The warnings name each file as the check opened it, from the main
+  // document's folder; the page shows lines of their text. Copies travel
+  // faster than the project's own arrays would be cloned, and those stay
+  // here for the next check.
+  const texts = answer.files.map((name) =>
+    (project.get(pathFrom(folderOf(main), utf8.decode(name))) ?? new Uint8Array()).slice());
+  const buffers = [answer.report, answer.table, answer.message, ...answer.files, ...texts]
     .map((array) => array.buffer);
-  postMessage({ type: 'result', main, codeNames: codeNames(scrutex), ...answer }, buffers);
+  postMessage({ type: 'result', main, codeNames: codeNames(scrutex), texts, ...answer }, buffers);
 }
+
+const utf8 = new TextDecoder();
 
 let names;
 function codeNames(scrutex) {
@@ -63,9 +90,8 @@ function codeNames(scrutex) {
 }
 
 async function load(entries) {
-  postMessage({ type: 'progress', phase: 'reading', done: 0, total: entries.length });
-  project = unpack(entries);
-  const candidates = mainCandidates(project);
+  await unpack(entries);
+  const candidates = rankCandidates(descriptions);
   const main = candidates[0] ?? null;
   postMessage({ type: 'project', candidates, main, fileCount: project.size });
   if (main !== null) await check(main);

@@ -202,7 +202,7 @@ class Fixtures(unittest.TestCase):
         self.assertEqual(options, ['paper/main.tex', 'paper/figure.tex'])
         self.assertEqual(browser.marks_by_file(), [
             ['main.tex', ['e.g.', 'IBM.']],
-            ['sections/intro.tex', ['{', ' ~']],
+            ['sections/intro.tex', ['{ ', ' ~']],  # the brace and the space after it
         ])
         if args.screenshot:
             browser.driver.save_screenshot(args.screenshot)
@@ -297,17 +297,19 @@ class Corpus(unittest.TestCase):
 
     def test_pgf_manual_within_three_times_the_command_line(self):
         folder, zip_path = self.check_project('pgf-tikz-pgf', 'pgfmanual.tex')
-        runs = 5
+        # Both get a first run that is not counted: it fills the disk cache
+        # for the command line and compiles the page's JavaScript.
+        runs = 7
         page_ms = []
-        for _ in range(runs):
+        for _ in range(runs + 1):
             self.browser.give_files(zip_path)
             page_ms.append(self.browser.check_time_ms())
         command_ms = []
-        for _ in range(runs + 1):  # the first run warms the disk cache
+        for _ in range(runs + 1):
             start = time.perf_counter()
             command_line_report(folder, 'pgfmanual.tex')
             command_ms.append((time.perf_counter() - start) * 1000)
-        page, command = statistics.median(page_ms), statistics.median(command_ms[1:])
+        page, command = statistics.median(page_ms[1:]), statistics.median(command_ms[1:])
         print(f'\npgf manual, median of {runs}: command line {command:.1f} ms, '
               f'page {page:.1f} ms from the zip picked to the warnings shown '
               f'({page / command:.2f} times)', file=sys.stderr)
@@ -329,6 +331,7 @@ def main():
     parser.add_argument('--screenshot')
     parser.add_argument('--suite', choices=['fixtures', 'corpus'], default='fixtures')
     args = parser.parse_args()
+    args.scrutex = os.path.abspath(args.scrutex)  # it runs in the projects' folders
     if webdriver is None:
         skip('Selenium is missing (Debian package python3-selenium)')
     for program in (CHROMIUM, CHROMEDRIVER):
