@@ -1,4 +1,5 @@
-# Installation and the Debian package: the program, its manual page, and the
+# Installation and the Debian package: the program (the language server
+# installs itself from src/lsp), its manual page, and the
 # catalogue of messages and the editor set-up as documentation, each in the
 # usual place for the install prefix.
 include(GNUInstallDirs)
@@ -19,7 +20,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "consistency checker for LaTeX documents")
 set(CPACK_PACKAGE_DESCRIPTION
     "Scrutex reads a LaTeX document and the files it includes and reports\n\
 unbalanced groups and environments and common typographic mistakes, as\n\
-warning lines that editors and CI systems can step through.")
+warning lines that editors and CI systems can step through. scrutex-lsp\n\
+shows the same warnings in any editor with a language client, as the text\n\
+is typed, with quick fixes.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

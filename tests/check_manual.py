@@ -3,6 +3,9 @@
 
 Usage: check_manual.py PAGE SOURCE_DIR VERSION
 
+A SOURCE_DIR of "-" is for a page of a program that prints no messages of
+the checker's own (scrutex-lsp): it is linted only.
+
 The page's title line must name the project's version. groff must format the page without a single warning (all warnings on, as
 `man -l` would show them), and the formatted page must hold the fixed text of
 every message that the sources print, on one line, in order.
@@ -39,7 +42,7 @@ def main():
     lines = [" ".join(line.split()) for line in formatted.splitlines()]
 
     checked = 0
-    for message in program_messages(source_dir):
+    for message in program_messages(source_dir) if source_dir != "-" else []:
         if message.kind == "usage":
             continue
         checked += 1

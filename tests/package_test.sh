@@ -22,18 +22,28 @@ check_program() {
 $got"
 }
 
-# The manual page must be where man looks for it under the prefix.
+# The language server starts and names its version.
+check_server() {
+  got=$("$1" --version) || fail "$1 --version exited with status $?"
+  [ "$got" = "scrutex-lsp $version" ] || fail "$1 --version printed: $got"
+}
+
+# The manual pages must be where man looks for them under the prefix.
 check_manual() {
-  page=$(MANPATH="$1/share/man" man -w scrutex) || fail "man does not find the page under $1"
-  [ "$page" = "$1/share/man/man1/scrutex.1" ] || fail "man finds $page"
+  for name in scrutex scrutex-lsp; do
+    page=$(MANPATH="$1/share/man" man -w $name) || fail "man does not find $name under $1"
+    [ "$page" = "$1/share/man/man1/$name.1" ] || fail "man finds $page"
+  done
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
-for file in bin/scrutex share/man/man1/scrutex.1 share/doc/scrutex/warnings.md \
+for file in bin/scrutex bin/scrutex-lsp share/man/man1/scrutex.1 share/man/man1/scrutex-lsp.1 \
+            share/doc/scrutex/warnings.md \
             share/doc/scrutex/editors.md share/doc/scrutex/examples/scrutex-matcher.json; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not install $file"
 done
 check_program "$scratch/prefix/bin/scrutex"
+check_server "$scratch/prefix/bin/scrutex-lsp"
 check_manual "$scratch/prefix"
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" > "$scratch/cpack.log" 2>&1 ||
@@ -47,5 +57,6 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "package declares no depend
 dpkg -x "$deb" "$scratch/root"
 [ -x "$scratch/root/usr/bin/scrutex" ] || fail "the package holds no /usr/bin/scrutex"
 check_program "$scratch/root/usr/bin/scrutex"
+check_server "$scratch/root/usr/bin/scrutex-lsp"
 check_manual "$scratch/root/usr"
 echo "package $(basename "$deb") installs and runs"

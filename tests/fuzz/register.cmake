@@ -17,12 +17,14 @@ else()
   endif()
 endif()
 
-# Seconds per mode; the two modes together make about a minute.
+# Seconds per mode; the two modes together make about a minute. The language
+# server's messages get a shorter run: each input is a whole session.
 set(SCRUTEX_FUZZ_SECONDS 30 CACHE STRING "Seconds of each bounded fuzz run")
+set(SCRUTEX_FUZZ_LSP_SECONDS 20 CACHE STRING "Seconds of the bounded fuzz run of the language server")
 
 if(fuzz_missing)
   message(STATUS "Fuzz runs skipped: ${fuzz_missing}")
-  foreach(mode document files)
+  foreach(mode document files lsp)
     add_test(NAME fuzz.${mode}
              COMMAND ${CMAKE_COMMAND} -E echo "fuzz run skipped: ${fuzz_missing}")
     set_tests_properties(fuzz.${mode} PROPERTIES SKIP_REGULAR_EXPRESSION "fuzz run skipped")
@@ -42,13 +44,20 @@ ExternalProject_Add(fuzz_targets
   INSTALL_COMMAND "")
 
 # New inputs are kept in the build tree, so that later runs start from them.
-foreach(mode document files)
+foreach(mode document files lsp)
+  if(mode STREQUAL lsp)
+    set(seconds ${SCRUTEX_FUZZ_LSP_SECONDS})
+    set(dictionary lsp.dict)
+  else()
+    set(seconds ${SCRUTEX_FUZZ_SECONDS})
+    set(dictionary scrutex.dict)
+  endif()
   file(MAKE_DIRECTORY ${fuzz_build}/corpus/${mode} ${fuzz_build}/artifacts)
   add_test(NAME fuzz.${mode}
            COMMAND ${fuzz_build}/fuzz_${mode}
-                   -max_total_time=${SCRUTEX_FUZZ_SECONDS} -timeout=10
+                   -max_total_time=${seconds} -timeout=10
                    -print_final_stats=1
-                   -dict=${CMAKE_CURRENT_LIST_DIR}/scrutex.dict
+                   -dict=${CMAKE_CURRENT_LIST_DIR}/${dictionary}
                    -artifact_prefix=${fuzz_build}/artifacts/${mode}-
                    ${fuzz_build}/corpus/${mode}
                    ${CMAKE_CURRENT_LIST_DIR}/seeds/${mode})

@@ -1,0 +1,43 @@
+// Finds a message's section in the catalogue built into the library: the
+// section whose code line names the code, from its heading to the next one.
+#include "scrutex/catalogue.h"
+
+#include <string>
+
+namespace scrutex {
+
+extern const std::string_view catalogue_text;  // docs/warnings.md, generated
+
+namespace {
+
+// A section's code line: "Code: `name`", or "Codes: `a`, `b`" for a pair.
+constexpr std::string_view code_line_start = "\nCode";
+
+// Whether the code line starting at position names the code: its names are
+// in backquotes, so one name is never taken for the start of another.
+bool names(std::string_view text, std::size_t position, std::string_view quoted) {
+  std::size_t end = text.find('\n', position);
+  return text.substr(position, end - position).find(quoted) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view explanation(Code code) {
+  const std::string_view text = catalogue_text;
+  std::string quoted(1, '`');
+  quoted.append(code_name(code)).push_back('`');
+  for (std::size_t at = text.find(code_line_start); at != std::string_view::npos;
+       at = text.find(code_line_start, at + 1)) {
+    std::string_view rest = text.substr(at + code_line_start.size());
+    if (!(rest.starts_with(": ") || rest.starts_with("s: ")) || !names(text, at + 1, quoted))
+      continue;
+    std::size_t heading = text.rfind("\n### ", at);
+    std::size_t begin = heading == std::string_view::npos ? 0 : heading + 1;
+    std::size_t next = text.find("\n#", at + 1);
+    std::size_t end = next == std::string_view::npos ? text.size() : next + 1;
+    return text.substr(begin, end - begin);
+  }
+  return {};
+}
+
+}  // namespace scrutex

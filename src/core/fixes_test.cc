@@ -1,0 +1,125 @@
+// Each mend applied to the text it is offered on, and the document checked
+// again: the warning it mends is gone and no other warning has come. Run on
+// every example of the catalogue and on the cases the examples do not show.
+#include "scrutex/fixes.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scrutex/catalogue.h"
+
+namespace {
+
+using scrutex::Code;
+using scrutex::Warning;
+
+std::vector<Warning> warnings_of(const std::string &document) {
+  scrutex::MemorySource files;
+  files.add("doc.tex", document);
+  scrutex::CollectingSink sink;
+  scrutex::check("doc.tex", files, sink);
+  return sink.warnings;
+}
+
+std::string applied(const scrutex::Fix &fix, std::string text) {
+  // From the end, so that the offsets of the edits before stay right.
+  for (auto edit = fix.edits.rbegin(); edit != fix.edits.rend(); ++edit)
+    text.replace(edit->begin, edit->end - edit->begin, edit->replacement);
+  return text;
+}
+
+// What the warnings say, without their places, which an edit may move.
+std::multiset<std::pair<Code, std::string>> said(const std::vector<Warning> &warnings) {
+  std::multiset<std::pair<Code, std::string>> lines;
+  for (const Warning &warning : warnings) lines.emplace(warning.code, warning.message);
+  return lines;
+}
+
+// The document fixed at the first warning of code, and whether the mend did
+// only what it is for; nothing when the document has no mend for it.
+std::optional<std::string> mended(const std::string &document, Code code, std::string *problem) {
+  std::vector<Warning> before = warnings_of(document);
+  auto target = std::find_if(before.begin(), before.end(), [&](const Warning &w) { return w.code == code; });
+  if (target == before.end()) {
+    *problem = "no warning of the code";
+    return std::nullopt;
+  }
+  std::optional<scrutex::Fix> fix = scrutex::quick_fix(*target, document);
+  if (!fix) return std::nullopt;
+  std::string after = applied(*fix, document);
+  auto expected = said(before);
+  expected.erase(expected.find({target->code, target->message}));
+  if (said(warnings_of(after)) != expected) *problem = "the warnings after are not the others: " + after;
+  return after;
+}
+
+// The single-file examples of a catalogue section: the text of each latex
+// block whose output follows it directly.
+std::vector<std::string> examples(std::string_view section) {
+  std::vector<std::string> documents;
+  for (std::size_t at = section.find("```latex\n"); at != std::string_view::npos;
+       at = section.find("```latex\n", at + 1)) {
+    std::size_t begin = at + 9, end = section.find("\n```", begin);
+    documents.emplace_back(section.substr(begin, end + 1 - begin));
+    if (section.substr(end + 4).find("```latex") == section.substr(end + 4).find("```"))
+      documents.pop_back();  // a further file of the same example follows
+  }
+  return documents;
+}
+
+TEST(QuickFix, MendsEachCatalogueExampleOfItsKindAndNothingElse) {
+  std::set<Code> mended_codes;
+  for (int i = 0; i < scrutex::code_count; ++i) {
+    Code code = static_cast<Code>(i);
+    for (const std::string &document : examples(scrutex::explanation(code))) {
+      std::string problem;
+      std::optional<std::string> after = mended(document, code, &problem);
+      if (problem == "no warning of the code") continue;  // the pair's other line
+      EXPECT_EQ(problem, "") << scrutex::code_name(code) << " on\n" << document;
+      if (after) mended_codes.insert(code);
+    }
+  }
+  EXPECT_EQ(mended_codes.size(), 24u);  // every kind that has a mend, on its own example
+}
+
+TEST(QuickFix, MendsTheShapesTheExamplesDoNotShow) {
+  struct Case {
+    Code code;
+    std::string document, mended;
+  } cases[] = {
+      {Code::missing_control_space, "see e.g.\nthe list\n", "see e.g.\\\nthe list\n"},
+      {Code::space_before_footnote, "text\n  \\footnote{A note.}\n", "text\\footnote{A note.}\n"},
+      {Code::space_before_mark, "the end  !\n", "the end!\n"},
+      {Code::unwanted_space_after_brace, "A {\nbold} word\n", "A {%\nbold} word\n"},
+      {Code::unwanted_space_after_brace, "A {  bold} word\n", "A {bold} word\n"},
+      {Code::dots_should_be_ellipsis, "and...so on\n", "and\\dots{}so on\n"},
+      {Code::wrong_opening_quote, "He said ''hello'' to me.\n", "He said ``hello'' to me.\n"},
+      {Code::missing_tie, "see Figure\n\\cite{x}\n", "see Figure~\\cite{x}\n"},
+      {Code::tab_in_verbatim, "\\begin{verbatim}\nab\tc\n\\end{verbatim}\n",
+       "\\begin{verbatim}\nab      c\n\\end{verbatim}\n"},
+      {Code::punctuation_inside_math, "the value \\(x = 1.\\) Next\n", "the value \\(x = 1\\). Next\n"},
+      {Code::font_switch_with_argument, "some \\em{bold} text\n", "some \\emph{bold} text\n"},
+  };
+  for (const Case &c : cases) {
+    std::string problem;
+    EXPECT_EQ(mended(c.document, c.code, &problem), c.mended) << c.document;
+    EXPECT_EQ(problem, "") << c.document;
+  }
+}
+
+TEST(QuickFix, NoneWhereTheWriterMustChooseOrTheTextHasChanged) {
+  std::vector<Warning> unmatched = warnings_of("\\begin{itemize}\n\\end{enumerate}\n");
+  ASSERT_FALSE(unmatched.empty());
+  EXPECT_FALSE(scrutex::quick_fix(unmatched[0], "\\begin{itemize}\n\\end{enumerate}\n"));
+  std::vector<Warning> tie = warnings_of("see Figure \\ref{a}\n");
+  ASSERT_EQ(tie.size(), 1u);
+  EXPECT_FALSE(scrutex::quick_fix(tie[0], "see Figure~\\ref{a}\n"));  // mended meanwhile
+  EXPECT_FALSE(scrutex::quick_fix(tie[0], "see"));                    // cut short
+}
+
+}  // namespace

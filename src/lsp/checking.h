@@ -1,0 +1,28 @@
+// One check of a document's tree as the editor sees it: from the root's own
+// folder, reading the open buffers first and the disk for the other files,
+// as `scrutex ROOT` run in that folder would read the saved files.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk.h"
+#include "documents.h"
+#include "scrutex/check.h"
+
+namespace scrutex::lsp {
+
+struct CheckedTree {
+  std::string folder;  // the root's, where names the warnings give start
+  Result result;
+  std::vector<Warning> warnings;
+  std::map<std::string, std::string> files;  // every file read, by path, with its bytes
+
+  std::string path_of(const std::string &name) const;  // of a name a warning gives
+};
+
+// root: the absolute path of the document to check.
+CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk);
+
+}  // namespace scrutex::lsp

@@ -1,0 +1,72 @@
+;;; emacs.el --- Emacs with eglot on the book  -*- lexical-binding: t -*-
+;; Open the document and its chapter, wait for the diagnostics of both
+;; through Flymake, run the quick fix at the chapter's \ref and wait for its
+;; warning to go. Writes what it saw to $RESULT as JSON.
+;; Debian installs eglot as a package of the system, which start-up finds
+;; unless -Q is given, as it is here to keep the user's and the site's
+;; settings (AUCTeX's modes) out.
+(require 'package)
+(add-to-list 'package-directory-list "/usr/share/emacs/site-lisp/elpa")
+(package-activate-all)
+(require 'eglot)
+(require 'json)
+
+(defvar book (file-name-as-directory (getenv "BOOK")))
+(setq eglot-server-programs `((latex-mode ,(getenv "SCRUTEX_LSP")))
+      eglot-sync-connect t
+      flymake-no-changes-timeout 0.1)
+;; The book is its own project, whatever folder holds it.
+(add-hook 'project-find-functions (lambda (_directory) (cons 'transient book)))
+
+(defun seen (buffer)
+  "The Flymake diagnostics of BUFFER as [text line column end-column]."
+  (with-current-buffer buffer
+    (flymake-start)
+    (vconcat
+     (sort (mapcar (lambda (d)
+                     (let ((begin (flymake-diagnostic-beg d)) (end (flymake-diagnostic-end d)))
+                       (vector (flymake-diagnostic-text d)
+                               (1- (line-number-at-pos begin))
+                               (save-excursion (goto-char begin) (current-column))
+                               (save-excursion (goto-char end) (current-column)))))
+                   (flymake-diagnostics))
+           (lambda (a b) (< (aref a 2) (aref b 2)))))))
+
+(defun wait-for (condition)
+  (let ((deadline (+ (float-time) 20)))
+    (while (and (not (funcall condition)) (< (float-time) deadline))
+      (accept-process-output nil 0.05))))
+
+(defun visit (name)
+  (let ((buffer (find-file-noselect (expand-file-name name book))))
+    (with-current-buffer buffer (latex-mode))
+    buffer))
+
+(defun session ()
+  (let* ((doc (visit "doc.tex")) intro)
+    (with-current-buffer doc
+      (eglot '(latex-mode) (project-current) 'eglot-lsp-server
+             (list (getenv "SCRUTEX_LSP")) "latex"))
+    ;; Eglot manages every buffer of the mode in the project from now on.
+    (setq intro (visit "chapters/intro.tex"))
+    (wait-for (lambda () (and (= (length (seen doc)) 1) (= (length (seen intro)) 2))))
+    (let ((result (list :doc (seen doc) :intro (seen intro))))
+      (with-current-buffer intro
+        (goto-char (point-min))
+        (search-forward "\\ref")
+        (goto-char (match-beginning 0))
+        (let ((actions (eglot-code-actions (point) (point) "quickfix")))
+          (setq result (append result (list :action (plist-get (car actions) :title)))))
+        (eglot-code-actions (point) (point) "quickfix" t)
+        ;; Eglot sends the edit when Emacs has been idle a moment, which a
+        ;; batch Emacs never is; saving sends it at once.
+        (save-buffer))
+      (wait-for (lambda () (= (length (seen intro)) 1)))
+      (append result
+              (list :fixed (with-current-buffer intro (buffer-string))
+                    :after (seen intro))))))
+
+(let ((result (condition-case failure (session)
+                (error (list :error (format "%S" failure))))))
+  (with-temp-file (getenv "RESULT") (insert (json-encode result))))
+(kill-emacs 0)

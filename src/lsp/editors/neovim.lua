@@ -1,0 +1,49 @@
+-- Neovim's own client on the book: open the document and its chapter, wait
+-- for the diagnostics of both, apply the quick fix at the chapter's \ref and
+-- wait for its warning to go. Writes what it saw to $RESULT as JSON.
+local server, book, result_file = os.getenv("SCRUTEX_LSP"), os.getenv("BOOK"), os.getenv("RESULT")
+
+local function seen(buffer)
+  local list = {}
+  for _, d in ipairs(vim.diagnostic.get(buffer)) do
+    local code = d.code or (d.user_data and d.user_data.lsp and d.user_data.lsp.code)
+    table.insert(list, { code, d.lnum, d.col, d.end_col, d.message })
+  end
+  table.sort(list, function(a, b) return a[3] < b[3] end)
+  return list
+end
+
+local function wait(condition)
+  return vim.wait(20000, condition, 20)
+end
+
+local function session()
+  local client = vim.lsp.start_client({ cmd = { server }, root_dir = book, name = "scrutex" })
+  vim.cmd("edit " .. book .. "/doc.tex")
+  local doc = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(doc, client)
+  vim.cmd("edit " .. book .. "/chapters/intro.tex")
+  local intro = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(intro, client)
+  wait(function() return #seen(doc) == 1 and #seen(intro) == 2 end)
+  local result = { doc = seen(doc), intro = seen(intro) }
+
+  local at = { line = 0, character = 20 }
+  local answers = vim.lsp.buf_request_sync(intro, "textDocument/codeAction", {
+    textDocument = { uri = vim.uri_from_bufnr(intro) },
+    range = { start = at, ["end"] = at },
+    context = { diagnostics = {} },
+  }, 10000)
+  local action = answers[client].result[1]
+  result.action = action.title
+  vim.lsp.util.apply_workspace_edit(action.edit, "utf-16")
+  wait(function() return #seen(intro) == 1 end)
+  result.fixed = vim.api.nvim_buf_get_lines(intro, 0, -1, false)
+  result.after = seen(intro)
+  return result
+end
+
+local ok, result = pcall(session)
+if not ok then result = { error = tostring(result) } end
+vim.fn.writefile({ vim.fn.json_encode(result) }, result_file)
+vim.cmd("qall!")

@@ -1,0 +1,156 @@
+// JSON for the protocol's messages. Readers take only what the server uses
+// and fail on a missing or mistyped member with nlohmann's exception, which
+// the dispatcher turns into an InvalidParams error.
+#include "protocol.h"
+
+#include <algorithm>
+
+namespace scrutex::lsp {
+
+Incoming classify(const json &message) {
+  Incoming incoming;
+  if (!message.is_object()) return incoming;
+  auto method = message.find("method");
+  auto id = message.find("id");
+  bool has_id = id != message.end() && (id->is_number_integer() || id->is_string());
+  if (id != message.end() && !has_id && !id->is_null()) return incoming;
+  if (method == message.end()) {
+    if (id != message.end() && (message.contains("result") || message.contains("error"))) {
+      incoming.kind = Incoming::Kind::response;
+      incoming.id = *id;
+    }
+    return incoming;
+  }
+  if (!method->is_string()) return incoming;
+  incoming.method = method->get<std::string>();
+  auto params = message.find("params");
+  if (params != message.end()) {
+    if (!params->is_object() && !params->is_array()) return incoming;
+    incoming.params = *params;
+  }
+  incoming.kind = has_id ? Incoming::Kind::request : Incoming::Kind::notification;
+  if (has_id) incoming.id = *id;
+  return incoming;
+}
+
+std::string response(const json &id, const json &result) {
+  return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string error_response(const json &id, ErrorCode code, const std::string &message) {
+  json error{{"code", static_cast<int>(code)}, {"message", message}};
+  return json{{"jsonrpc", "2.0"}, {"id", id}, {"error", error}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
+}
+
+// Texts from documents need not be valid UTF-8; JSON must be, so a byte
+// that is not becomes U+FFFD rather than failing the message.
+std::string notification(const std::string &method, const json &params) {
+  return json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
+}
+
+void to_json(json &out, const Position &position) {
+  out = json{{"line", position.line}, {"character", position.character}};
+}
+void from_json(const json &in, Position &position) {
+  position.line = in.at("line").get<int>();
+  position.character = in.at("character").get<int>();
+}
+void to_json(json &out, const Range &range) {
+  out = json{{"start", range.start}, {"end", range.end}};
+}
+void from_json(const json &in, Range &range) {
+  range.start = in.at("start").get<Position>();
+  range.end = in.at("end").get<Position>();
+}
+void to_json(json &out, const Location &location) {
+  out = json{{"uri", location.uri}, {"range", location.range}};
+}
+
+InitializeParams initialize_params(const json &params) {
+  InitializeParams result;
+  if (!params.is_object()) return result;
+  if (auto folders = params.find("workspaceFolders"); folders != params.end() && folders->is_array()) {
+    for (const json &folder : *folders) result.workspace_folders.push_back(folder.at("uri").get<std::string>());
+  } else if (auto root = params.find("rootUri"); root != params.end() && root->is_string()) {
+    result.workspace_folders.push_back(root->get<std::string>());
+  }
+  json encodings = params.value(json::json_pointer("/capabilities/general/positionEncodings"), json::array());
+  result.offers_utf8 = encodings.is_array() &&
+                       std::find(encodings.begin(), encodings.end(), json("utf-8")) != encodings.end();
+  result.options = params.value("initializationOptions", json());
+  return result;
+}
+
+json initialize_result(Encoding encoding, const std::string &version) {
+  json sync{{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}};
+  json capabilities{
+      {"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
+      {"textDocumentSync", sync},
+      {"hoverProvider", true},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+      {"workspace", {{"workspaceFolders", {{"supported", true}, {"changeNotifications", true}}}}},
+  };
+  return json{{"capabilities", capabilities},
+              {"serverInfo", {{"name", "scrutex-lsp"}, {"version", version}}}};
+}
+
+std::string document_uri(const json &params) {
+  return params.at("textDocument").at("uri").get<std::string>();
+}
+
+TextDocumentItem did_open_params(const json &params) {
+  const json &document = params.at("textDocument");
+  return {document.at("uri").get<std::string>(), document.at("text").get<std::string>(),
+          document.value("version", 0)};
+}
+
+DidChangeParams did_change_params(const json &params) {
+  DidChangeParams result{document_uri(params), params.at("textDocument").value("version", 0), {}};
+  for (const json &change : params.at("contentChanges")) {
+    ContentChange content{std::nullopt, change.at("text").get<std::string>()};
+    if (change.contains("range")) content.range = change.at("range").get<Range>();
+    result.changes.push_back(std::move(content));
+  }
+  return result;
+}
+
+PositionParams position_params(const json &params) {
+  return {document_uri(params), params.at("position").get<Position>()};
+}
+
+RangeParams range_params(const json &params) {
+  return {document_uri(params), params.at("range").get<Range>()};
+}
+
+void to_json(json &out, const Diagnostic &diagnostic) {
+  out = json{{"range", diagnostic.range}, {"severity", 2},         {"source", "scrutex"},
+             {"code", diagnostic.code},   {"message", diagnostic.message}};
+  if (diagnostic.related.empty()) return;
+  json related = json::array();
+  for (const auto &[location, message] : diagnostic.related)
+    related.push_back({{"location", location}, {"message", message}});
+  out["relatedInformation"] = std::move(related);
+}
+
+json publish_diagnostics(const std::string &uri, const std::vector<Diagnostic> &diagnostics) {
+  return json{{"uri", uri}, {"diagnostics", diagnostics}};
+}
+
+void to_json(json &out, const CodeAction &action) {
+  json edits = json::array();
+  for (const TextEdit &edit : action.edits) edits.push_back({{"range", edit.range}, {"newText", edit.text}});
+  out = json{{"title", action.title},
+             {"kind", "quickfix"},
+             {"diagnostics", {action.diagnostic}},
+             {"isPreferred", true},
+             {"edit", {{"changes", {{action.uri, edits}}}}}};
+}
+
+json hover(const std::string &markdown, const Range &range) {
+  return json{{"contents", {{"kind", "markdown"}, {"value", markdown}}}, {"range", range}};
+}
+
+}  // namespace scrutex::lsp

@@ -1,0 +1,131 @@
+// The messages of the Language Server Protocol that the server speaks, as
+// typed values, and their JSON: JSON-RPC requests, notifications and
+// responses, and the parameters and results of the methods it implements.
+// Reading a malformed message throws nlohmann::json::exception.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace scrutex::lsp {
+
+using json = nlohmann::json;
+
+enum class ErrorCode : int {
+  parse_error = -32700,
+  invalid_request = -32600,
+  method_not_found = -32601,
+  invalid_params = -32602,
+  internal_error = -32603,
+  server_not_initialized = -32002,
+  request_failed = -32803,
+};
+
+// A message as received: what kind it is, and its parts.
+struct Incoming {
+  enum class Kind { request, notification, response, invalid };
+  Kind kind = Kind::invalid;
+  json id;  // of a request or response
+  std::string method;
+  json params;
+};
+Incoming classify(const json &message);
+
+std::string response(const json &id, const json &result);
+std::string error_response(const json &id, ErrorCode code, const std::string &message);
+std::string notification(const std::string &method, const json &params);
+
+// How the character of a position counts: in UTF-16 code units, the
+// protocol's default, or in bytes of UTF-8 when both sides agree to it.
+enum class Encoding { utf16, utf8 };
+
+struct Position {
+  int line = 0;
+  int character = 0;
+  friend bool operator==(const Position &, const Position &) = default;
+};
+struct Range {
+  Position start;
+  Position end;
+  friend bool operator==(const Range &, const Range &) = default;
+};
+struct Location {
+  std::string uri;
+  Range range;
+};
+
+void to_json(json &out, const Position &position);
+void from_json(const json &in, Position &position);
+void to_json(json &out, const Range &range);
+void from_json(const json &in, Range &range);
+void to_json(json &out, const Location &location);
+
+struct InitializeParams {
+  std::vector<std::string> workspace_folders;  // URIs
+  bool offers_utf8 = false;
+  json options;  // initializationOptions
+};
+InitializeParams initialize_params(const json &params);
+json initialize_result(Encoding encoding, const std::string &version);
+
+struct TextDocumentItem {
+  std::string uri;
+  std::string text;
+  int version = 0;
+};
+TextDocumentItem did_open_params(const json &params);
+
+// One change of a didChange: a range and its new text, or, without a range,
+// the whole new text.
+struct ContentChange {
+  std::optional<Range> range;
+  std::string text;
+};
+struct DidChangeParams {
+  std::string uri;
+  int version = 0;
+  std::vector<ContentChange> changes;
+};
+DidChangeParams did_change_params(const json &params);
+
+std::string document_uri(const json &params);  // textDocument.uri
+
+struct PositionParams {
+  std::string uri;
+  Position position;
+};
+PositionParams position_params(const json &params);
+
+struct RangeParams {
+  std::string uri;
+  Range range;
+};
+RangeParams range_params(const json &params);
+
+struct Diagnostic {
+  Range range;
+  std::string code;
+  std::string message;
+  std::vector<std::pair<Location, std::string>> related;  // place, message
+};
+void to_json(json &out, const Diagnostic &diagnostic);
+json publish_diagnostics(const std::string &uri, const std::vector<Diagnostic> &diagnostics);
+
+struct TextEdit {
+  Range range;
+  std::string text;
+};
+struct CodeAction {
+  std::string title;
+  Diagnostic diagnostic;  // the one it mends
+  std::string uri;
+  std::vector<TextEdit> edits;
+};
+void to_json(json &out, const CodeAction &action);
+
+json hover(const std::string &markdown, const Range &range);
+
+}  // namespace scrutex::lsp

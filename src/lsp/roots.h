@@ -1,0 +1,34 @@
+// Which document an edited file belongs to, so that a chapter is checked as
+// part of its book: the root that a "% !TEX root = FILE" comment near its top
+// names (as TeXShop, TeXstudio and LaTeX Workshop have it); else the file
+// itself when it is a document (it has \documentclass); else a document of
+// the workspace whose tree, as the checker follows its includes, reaches the
+// file; else the file alone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk.h"
+#include "documents.h"
+
+namespace scrutex::lsp {
+
+// The comment's FILE, as written, when one of the first lines has one.
+std::optional<std::string> root_comment(std::string_view text);
+// Whether the text has \documentclass outside a comment.
+bool declares_document(std::string_view text);
+
+// The root the text of the file at path names itself, by the comment or by
+// being a document; nothing when only the workspace can tell.
+std::optional<std::string> own_root(const std::string &path, std::string_view text);
+
+// The root of the file at path, searching the workspace folders when the
+// text does not say.
+std::string find_root(const std::string &path, std::string_view text,
+                      const std::vector<std::string> &workspace_folders,
+                      const DocumentStore &documents, Disk &disk);
+
+}  // namespace scrutex::lsp

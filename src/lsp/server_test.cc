@@ -1,0 +1,284 @@
+// Scripted sessions with the server through a transport held in memory: the
+// lifecycle, bad input, and what is checked and published for a book whose
+// chapter is opened in the editor.
+#include "server.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "uri.h"
+
+namespace scrutex::lsp {
+namespace {
+
+class Session {
+ public:
+  Session() : server_(transport_, disk_, "9.9") {}
+  void request(int id, const std::string &method, json params = json::object()) {
+    transport_.send(json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}.dump());
+  }
+  void notify(const std::string &method, json params = json::object()) {
+    transport_.send(json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump());
+  }
+  void raw(std::string body) { transport_.send(std::move(body)); }
+  void frame(Frame frame) { transport_.incoming.push_back(std::move(frame)); }
+
+  // Lets the server handle everything sent so far; what it wrote meanwhile.
+  std::vector<json> run() {
+    transport_.written.clear();
+    status = server_.run();
+    std::vector<json> written;
+    for (const std::string &body : transport_.written) written.push_back(json::parse(body));
+    return written;
+  }
+  int status = -1;
+
+ private:
+  FakeTransport transport_;
+  RealDisk disk_;
+  Server server_;
+};
+
+json error_of(int id, int code) { return {{"id", id}, {"code", code}}; }
+json error_of(const json &message) {
+  return {{"id", message.at("id")}, {"code", message.at("error").at("code")}};
+}
+
+TEST(Lifecycle, ShutdownThenExitEndsWithStatusZero) {
+  Session session;
+  session.request(1, "textDocument/hover");
+  session.notify("textDocument/didOpen", {{"textDocument", {{"uri", "file:///x.tex"}, {"text", "a  ~b"}}}});
+  session.request(2, "initialize", {{"capabilities", json::object()}});
+  session.notify("initialized");
+  session.request(3, "initialize", {{"capabilities", json::object()}});
+  session.request(4, "shutdown");
+  session.request(5, "textDocument/hover");
+  session.notify("exit");
+  session.request(6, "shutdown");  // never read: the server has ended
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 5u);  // the didOpen before initialize is dropped
+  EXPECT_EQ(error_of(written[0]), error_of(1, -32002));
+  EXPECT_EQ(written[1]["id"], 2);
+  EXPECT_EQ(written[1]["result"]["capabilities"]["positionEncoding"], "utf-16");
+  EXPECT_EQ(written[1]["result"]["serverInfo"], (json{{"name", "scrutex-lsp"}, {"version", "9.9"}}));
+  EXPECT_EQ(error_of(written[2]), error_of(3, -32600));
+  EXPECT_EQ(written[3], (json{{"jsonrpc", "2.0"}, {"id", 4}, {"result", nullptr}}));
+  EXPECT_EQ(error_of(written[4]), error_of(5, -32600));
+  EXPECT_EQ(session.status, 0);
+}
+
+TEST(Lifecycle, ExitOrTheInputsEndWithoutShutdownIsStatusOne) {
+  Session exits;
+  exits.request(1, "initialize");
+  exits.notify("exit");
+  exits.run();
+  EXPECT_EQ(exits.status, 1);
+  Session ends;
+  ends.request(1, "initialize");
+  ends.run();
+  EXPECT_EQ(ends.status, 1);
+}
+
+TEST(BadInput, EachGetsItsAnswerAndTheServerGoesOn) {
+  Session session;
+  session.request(1, "initialize");
+  session.raw("{\"jsonrpc\":\"2.0\",\"id\":2,");
+  session.raw("[1]");
+  session.request(3, "no/such/method");
+  session.notify("no/such/notification");
+  session.notify("$/cancelRequest", {{"id", 3}});
+  session.request(4, "textDocument/hover", {{"textDocument", {{"uri", 7}}}});
+  session.notify("textDocument/didChange", {{"contentChanges", "none"}});
+  session.frame(Frame{Frame::Kind::too_large, {}});
+  session.frame(Frame{Frame::Kind::bad_header, {}});
+  session.request(5, "shutdown");
+  std::vector<json> written = session.run();
+  std::vector<json> errors;
+  for (const json &message : written)
+    if (message.contains("error")) errors.push_back(error_of(message));
+  EXPECT_EQ(errors, (std::vector<json>{{{"id", nullptr}, {"code", -32700}},
+                                       {{"id", nullptr}, {"code", -32600}},
+                                       error_of(3, -32601),
+                                       error_of(4, -32602),
+                                       {{"id", nullptr}, {"code", -32600}},
+                                       {{"id", nullptr}, {"code", -32700}}}));
+  // The broken notification is told in the log; the server answers on.
+  EXPECT_EQ(written.back()["id"], 5);
+  EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                          [](const json &m) { return m.value("method", "") == "window/logMessage"; }),
+            1);
+}
+
+// A book: main.tex includes chapter.tex, which is opened in the editor.
+//   main.tex line 4    missing `\ ' after "e.g."        bytes 58-62
+//   chapter.tex line 1 possible unwanted space at "{"    bytes 5-7, "{ "
+//   chapter.tex line 2 <- unmatched "end of file ..."    byte 27, its end
+//   chapter.tex line 1 -> unmatched "{"                  bytes 17-18
+class Book : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/scrutex-server-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+    write("main.tex",
+          "\\documentclass{book}\n\\begin{document}\n\\input{chapter}\nSee e.g. the list.\n\\end{document}\n");
+    write("chapter.tex", chapter_text);
+    main_uri = uri_of(folder_ + "/main.tex");
+    chapter_uri = uri_of(folder_ + "/chapter.tex");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void write(const std::string &name, const std::string &text) {
+    std::ofstream(folder_ + "/" + name) << text;
+  }
+  void start(const json &options = json::object(), bool utf8 = false) {
+    json capabilities = utf8 ? json{{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}} : json::object();
+    session.request(1, "initialize", {{"capabilities", capabilities},
+                                      {"workspaceFolders", {{{"uri", uri_of(folder_)}, {"name", "book"}}}},
+                                      {"initializationOptions", options}});
+    session.notify("initialized");
+    session.notify("textDocument/didOpen",
+                   {{"textDocument", {{"uri", chapter_uri}, {"languageId", "latex"}, {"version", 1},
+                                      {"text", chapter_text}}}});
+  }
+  static json range(int line, int from, int to_line, int to) {
+    return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", to_line}, {"character", to}}}};
+  }
+  // The published lists, in order, as (URI, codes).
+  static std::vector<std::pair<std::string, std::vector<std::string>>> published(const std::vector<json> &written) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    for (const json &message : written) {
+      if (message.value("method", "") != "textDocument/publishDiagnostics") continue;
+      std::vector<std::string> codes;
+      for (const json &diagnostic : message["params"]["diagnostics"]) codes.push_back(diagnostic["code"]);
+      lists.emplace_back(message["params"]["uri"], codes);
+    }
+    return lists;
+  }
+  static json diagnostics_of(const std::vector<json> &written, const std::string &uri) {
+    json last;
+    for (const json &message : written)
+      if (message.value("method", "") == "textDocument/publishDiagnostics" && message["params"]["uri"] == uri)
+        last = message["params"]["diagnostics"];
+    return last;
+  }
+
+  const std::string chapter_text = "Some { text} and {\\it more\n";
+  std::string folder_, main_uri, chapter_uri;
+  Session session;
+};
+
+TEST_F(Book, TheChapterIsCheckedAsPartOfTheBookAndBothFilesGetTheirs) {
+  start();
+  std::vector<json> written = session.run();
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(written),
+            (Lists{{main_uri, {"missing-control-space"}},
+                   {chapter_uri, {"unwanted-space-after-brace", "unmatched-closer", "unmatched-opener"}}}));
+  json chapter = diagnostics_of(written, chapter_uri);
+  EXPECT_EQ(chapter[0], (json{{"range", range(0, 5, 0, 7)}, {"severity", 2}, {"source", "scrutex"},
+                              {"code", "unwanted-space-after-brace"},
+                              {"message", "possible unwanted space at \"{\""}}));
+  EXPECT_EQ(chapter[1]["range"], range(1, 0, 1, 0));
+  EXPECT_EQ(chapter[1]["message"], "<- unmatched \"end of file chapter.tex\"");
+  EXPECT_EQ(chapter[1]["relatedInformation"],
+            (json{{{"location", {{"uri", chapter_uri}, {"range", range(0, 17, 0, 18)}}},
+                   {"message", "-> unmatched \"{\""}}}));
+  EXPECT_EQ(chapter[2]["relatedInformation"][0]["location"]["range"], range(1, 0, 1, 0));
+  EXPECT_EQ(diagnostics_of(written, main_uri)[0]["range"], range(3, 4, 3, 8));
+}
+
+TEST_F(Book, AnEditSupersededBeforeItsCheckIsNotChecked) {
+  start();
+  session.run();
+  for (const char *text : {"Some { text} {\n", "Some {text}\n"})
+    session.notify("textDocument/didChange",
+                   {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(session.run()), (Lists{{main_uri, {"missing-control-space"}}, {chapter_uri, {}}}));
+}
+
+TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
+  start();
+  session.run();
+  session.request(2, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 5, 0, 5)},
+                   {"context", {{"diagnostics", json::array()}}}});
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 1u);
+  json actions = written[0]["result"];
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0]["kind"], "quickfix");
+  EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "unwanted-space-after-brace");
+  json edits = actions[0]["edit"]["changes"][chapter_uri];
+  EXPECT_EQ(edits, (json{{{"range", range(0, 6, 0, 7)}, {"newText", ""}}}));
+
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                  {"contentChanges", {{{"range", edits[0]["range"]}, {"text", ""}}}}});
+  json chapter = diagnostics_of(session.run(), chapter_uri);
+  ASSERT_EQ(chapter.size(), 2u);
+  EXPECT_EQ(chapter[0]["code"], "unmatched-closer");
+  EXPECT_EQ(chapter[0]["range"], range(1, 0, 1, 0));  // one byte less before it, on a line of its own
+}
+
+TEST_F(Book, HoverShowsTheCatalogueOnTheWarning) {
+  start();
+  session.run();
+  session.request(2, "textDocument/hover", {{"textDocument", {{"uri", main_uri}}}, {"position", {{"line", 3}, {"character", 6}}}});
+  session.request(3, "textDocument/hover", {{"textDocument", {{"uri", main_uri}}}, {"position", {{"line", 0}, {"character", 0}}}});
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 2u);
+  json hover = written[0]["result"];
+  EXPECT_EQ(hover["contents"]["kind"], "markdown");
+  EXPECT_EQ(hover["contents"]["value"].get<std::string>().rfind("### `` missing `\\ ' after \"WORD.\" ``", 0), 0u);
+  EXPECT_EQ(hover["range"], range(3, 4, 3, 8));
+  EXPECT_EQ(written[1]["result"], nullptr);
+}
+
+TEST_F(Book, IgnoredCodesFromTheStartAndFromAChangeOfSettings) {
+  start({{"ignore", {"unmatched-closer", "unmatched-opener"}}});
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(session.run()),
+            (Lists{{main_uri, {"missing-control-space"}}, {chapter_uri, {"unwanted-space-after-brace"}}}));
+  session.notify("workspace/didChangeConfiguration", {{"settings", {{"scrutex", {{"ignore", {"missing-control-space"}}}}}}});
+  // main.tex had a warning and has none now: it is told so.
+  EXPECT_EQ(published(session.run()),
+            (Lists{{main_uri, {}}, {chapter_uri, {"unwanted-space-after-brace", "unmatched-closer", "unmatched-opener"}}}));
+}
+
+TEST_F(Book, ClosingTheChapterChecksTheSavedFileAgain) {
+  start();
+  session.run();
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", "Clean.\n"}}}}});
+  EXPECT_EQ(diagnostics_of(session.run(), chapter_uri), json::array());
+  session.notify("textDocument/didClose", {{"textDocument", {{"uri", chapter_uri}}}});
+  EXPECT_EQ(diagnostics_of(session.run(), chapter_uri).size(), 3u);
+}
+
+TEST_F(Book, Utf8PositionsWhenTheClientOffersThem) {
+  write("main.tex", "\\documentclass{book}\n\\input{chapter}\n");
+  // "é😀 { x}": the brace and the blank are bytes 7 and 8, units 4 and 5.
+  const std::string text = "\xc3\xa9\xf0\x9f\x98\x80 { x}\n";
+  start({}, true);
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
+  std::vector<json> written = session.run();
+  EXPECT_EQ(written[0]["result"]["capabilities"]["positionEncoding"], "utf-8");
+  EXPECT_EQ(diagnostics_of(written, chapter_uri)[0]["range"], range(0, 7, 0, 9));
+}
+
+TEST_F(Book, AFileOfNoDocumentIsCheckedAlone) {
+  write("notes.tex", "see e.g. this\n");
+  session.request(1, "initialize", {{"capabilities", json::object()}});
+  session.notify("textDocument/didOpen",
+                 {{"textDocument", {{"uri", uri_of(folder_ + "/notes.tex")}, {"version", 1}, {"text", "A  ~b\n"}}}});
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(session.run()), (Lists{{uri_of(folder_ + "/notes.tex"), {"double-space"}}}));
+}
+
+}  // namespace
+}  // namespace scrutex::lsp
