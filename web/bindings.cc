@@ -11,11 +11,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scrutex/catalogue.h"
 #include "scrutex/check.h"
+#include "scrutex/fixes.h"
 
 namespace {
 
@@ -190,9 +193,54 @@ val code_names() {
   return names;
 }
 
+// The catalogue's explanation of each kind of warning, in Markdown, in the
+// order of their codes.
+val explanations() {
+  val texts = val::array();
+  for (int i = 0; i < scrutex::code_count; ++i)
+    texts.call<void>("push", std::string(scrutex::explanation(static_cast<scrutex::Code>(i))));
+  return texts;
+}
+
+// The mends of warnings in one file, given the file's bytes and, for each
+// warning, [code, begin, end]: an array of null (no mend) or
+// { title, edits: [[begin, end, replacement]] }, texts as bytes.
+val quick_fixes(val file, val warnings) {
+  const std::string text = bytes_of(file);
+  val fixes = val::array();
+  const auto count = warnings["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) {
+    val spot = warnings[i];
+    scrutex::Warning warning;
+    warning.code = static_cast<scrutex::Code>(spot[0].as<unsigned>());
+    warning.at.begin = spot[1].as<unsigned>();
+    warning.at.end = spot[2].as<unsigned>();
+    std::optional<scrutex::Fix> fix = scrutex::quick_fix(warning, text);
+    if (!fix) {
+      fixes.call<void>("push", val::null());
+      continue;
+    }
+    val edits = val::array();
+    for (const scrutex::Edit &edit : fix->edits) {
+      val row = val::array();
+      row.call<void>("push", static_cast<double>(edit.begin));
+      row.call<void>("push", static_cast<double>(edit.end));
+      row.call<void>("push", to_uint8_array(edit.replacement));
+      edits.call<void>("push", row);
+    }
+    val mend = val::object();
+    mend.set("title", to_uint8_array(fix->title));
+    mend.set("edits", edits);
+    fixes.call<void>("push", mend);
+  }
+  return fixes;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(scrutex) {
   emscripten::function("checkProject", &check_project);
   emscripten::function("codeNames", &code_names);
+  emscripten::function("explanations", &explanations);
+  emscripten::function("quickFixes", &quick_fixes);
 }

@@ -11,7 +11,9 @@ import { WarningList, countText } from './render.js';
 
 const $ = (id) => document.getElementById(id);
 const worker = new Worker('worker.js', { type: 'module' });
-const warningList = new WarningList($('groups'));
+let shownSerial = 0;
+const warningList = new WarningList($('groups'), (file, warnings) =>
+  worker.postMessage({ type: 'fixes', serial: shownSerial, file, warnings }));
 let downloadUrl = null;
 let reportBytes = new Uint8Array();
 
@@ -97,6 +99,7 @@ function prepareDownload() {
 }
 
 function showResult(answer) {
+  shownSerial = answer.serial;
   const read = readAnswer(answer);
   $('report-text').textContent = reportText(answer.report);
   offerDownload(answer.report);
@@ -112,7 +115,10 @@ function showResult(answer) {
 
 worker.onmessage = ({ data }) => {
   if (data.type === 'ready') {
+    data.codeNames.forEach((code, i) => warningList.explanations.set(code, data.explanations[i]));
     if (document.body.dataset.state === 'loading') setState('idle', 'Ready: give it a project.');
+  } else if (data.type === 'fixes') {
+    if (data.serial === shownSerial) warningList.showMends(data.fixes);
   } else if (data.type === 'progress') showProgress(data);
   else if (data.type === 'project') showProject(data);
   else if (data.type === 'result') showResult(data);

@@ -30,6 +30,7 @@ function warningAt(answer, index) {
   const partnerFile = row[Column.partnerFile];
   return {
     code: answer.codeNames[row[Column.code]],
+    codeIndex: row[Column.code],
     line: row[Column.line],
     begin: row[Column.begin],
     end: row[Column.end],
@@ -46,7 +47,7 @@ function warningAt(answer, index) {
 export function readAnswer(answer) {
   const count = answer.table.length / answer.columns;
   const groups = answer.files.map((name, file) => ({
-    name: readableText(name), text: answer.texts[file], rows: [], codes: [],
+    file, name: readableText(name), text: answer.texts[file], rows: [], codes: [],
   }));
   const counts = new Map();
   for (let row = 0; row < count; ++row) {
@@ -88,4 +89,24 @@ export function sourceAround(text, begin, end) {
     marked: readableText(text.subarray(begin, markedEnd)) + (markedEnd < end ? '…' : ''),
     after: after.text.replace(/\r$/, '') + (after.clipped ? '…' : ''),
   };
+}
+
+// A mend's edits shown in their line: the text around them and, for each
+// edit, what it takes out and what it puts in, as [{ kind, text }] with kind
+// "same", "out" or "in".
+export function mendAround(text, edits) {
+  const first = edits[0][0];
+  const last = edits[edits.length - 1][1];
+  const lineStart = first === 0 ? 0 : text.lastIndexOf(10, first - 1) + 1;
+  let lineEnd = text.indexOf(10, last);
+  if (lineEnd < 0) lineEnd = text.length;
+  const parts = [];
+  let at = Math.max(lineStart, first - contextReach);
+  for (const [begin, end, replacement] of edits) {
+    parts.push(['same', text.subarray(at, begin)], ['out', text.subarray(begin, end)], ['in', replacement]);
+    at = end;
+  }
+  parts.push(['same', text.subarray(at, Math.max(at, Math.min(lineEnd, last + contextReach)))]);
+  return parts.filter(([, bytes]) => bytes.length > 0)
+    .map(([kind, bytes]) => ({ kind, text: readableText(bytes).replace(/\r$/, '') }));
 }

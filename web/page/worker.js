@@ -5,11 +5,18 @@
 // Messages in:  { type: 'load', entries: [{ path, file }] }, a new project
 //               of Blobs (zip files among them are unpacked into it);
 //               { type: 'check', main }, the same project with another main
-//               document.
-// Messages out: { type: 'ready' }, once the module is compiled;
+//               document;
+//               { type: 'fixes', serial, file, warnings: [[row, code, begin,
+//               end]] }, the mends of some warnings in one file of the check
+//               with that serial number, the last one.
+// Messages out: { type: 'ready', codeNames, explanations }, once the module
+//               is compiled;
 //               { type: 'progress', done, total }, bytes checked so far;
 //               { type: 'project', candidates, main, fileCount };
-//               { type: 'result', ... } as records.js reads it;
+//               { type: 'result', serial, ... } as records.js reads it,
+//               serial counting the checks from 1;
+//               { type: 'fixes', serial, fixes: [{ row, title, edits }] },
+//               for the warnings asked about that have a mend;
 //               { type: 'failed', message }.
 import createScrutex from './scrutex.js';
 import { baseName, describeFile, folderOf, normalisePath, pathFrom, rankCandidates } from './project.js';
@@ -18,13 +25,18 @@ const checker = createScrutex();
 // The files of the project by path, and what each says about its place.
 let project = new Map();
 let descriptions = new Map();
+// The files the last check's warnings name, by their index in its answer.
+let checkedFiles = [];
+let checks = 0;
 
 // Helpers that unpack zips, one per core but for the one this worker uses,
 // up to four: past that, handing out the zip costs about what it saves.
 const helpers = Array.from({ length: Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1)) },
   () => new Worker('./unpacker.js', { type: 'module' }));
 
-checker.then(() => postMessage({ type: 'ready' }),
+checker.then((scrutex) => postMessage({
+  type: 'ready', codeNames: codeNames(scrutex), explanations: scrutex.explanations(),
+}),
              (error) => postMessage({ type: 'failed', message: String(error) }));
 
 function unzipShare(helper, zip, share) {
@@ -74,11 +86,14 @@ async function check(main) {
   // document's folder; the page shows lines of their text. Copies travel
   // faster than the project's own arrays would be cloned, and those stay
   // here for the next check.
-  const texts = answer.files.map((name) =>
-    (project.get(pathFrom(folderOf(main), utf8.decode(name))) ?? new Uint8Array()).slice());
+  checkedFiles = answer.files.map((name) =>
+    project.get(pathFrom(folderOf(main), utf8.decode(name))) ?? new Uint8Array());
+  const texts = checkedFiles.map((text) => text.slice());
   const buffers = [answer.report, answer.table, answer.message, ...answer.files, ...texts]
     .map((array) => array.buffer);
-  postMessage({ type: 'result', main, codeNames: codeNames(scrutex), texts, ...answer }, buffers);
+  checks += 1;
+  postMessage({ type: 'result', serial: checks, main, codeNames: codeNames(scrutex), texts, ...answer },
+              buffers);
 }
 
 const utf8 = new TextDecoder();
@@ -87,6 +102,17 @@ let names;
 function codeNames(scrutex) {
   names ??= scrutex.codeNames();
   return names;
+}
+
+async function mend(serial, file, warnings) {
+  if (serial !== checks) return;  // asked about a check that has been replaced
+  const scrutex = await checker;
+  const fixes = scrutex.quickFixes(checkedFiles[file], warnings.map(([, ...spot]) => spot));
+  postMessage({
+    type: 'fixes',
+    serial,
+    fixes: fixes.map((fix, i) => fix && { row: warnings[i][0], ...fix }).filter(Boolean),
+  });
 }
 
 async function load(entries) {
@@ -101,6 +127,7 @@ onmessage = async ({ data }) => {
   try {
     if (data.type === 'load') await load(data.entries);
     else if (data.type === 'check') await check(data.main);
+    else if (data.type === 'fixes') await mend(data.serial, data.file, data.warnings);
   } catch (error) {
     postMessage({ type: 'failed', message: String(error?.message ?? error) });
   }

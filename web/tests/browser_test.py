@@ -112,6 +112,19 @@ class Browser:
         self.driver = None
         self.server.shutdown()
 
+    def mends_by_file(self, count):
+        """The quick fixes shown, once count of them are, for each file
+        group: the fix's title and its preview as [kind, text] pieces."""
+        script = """
+            return [...document.querySelectorAll('.file-group')].map((group) => [
+              group.querySelector('.file').textContent,
+              [...group.querySelectorAll('.fix')].map((fix) => [
+                fix.querySelector('.fix-title').textContent,
+                [...fix.querySelectorAll('code > *')].map((part) => [part.tagName, part.textContent])])]);"""
+        self.wait_for(lambda: self.driver.execute_script(
+            'return document.querySelectorAll(".fix").length') == count, 'the quick fixes')
+        return self.driver.execute_script(script)
+
     def page_requests(self):
         """Every URL that the page and its worker asked for while the browser
         ran, from the browser's own log; ends the browser. A request belongs
@@ -204,8 +217,24 @@ class Fixtures(unittest.TestCase):
             ['main.tex', ['e.g.', 'IBM.']],
             ['sections/intro.tex', ['{ ', ' ~']],  # the brace and the space after it
         ])
-        if args.screenshot:
-            browser.driver.save_screenshot(args.screenshot)
+        self.assertEqual(browser.mends_by_file(4), [
+            ['main.tex', [
+                ['Quick fix: Insert `\\ ` after "e.g."',
+                 [['SPAN', 'See e.g.'], ['INS', '\\'], ['SPAN', ' the list.']]],
+                ['Quick fix: Insert `\\@` before "."',
+                 [['SPAN', 'made by IBM'], ['INS', '\\@'], ['SPAN', '. The rest']]]]],
+            ['sections/intro.tex', [
+                ['Quick fix: Remove the space after the `{`',
+                 [['SPAN', 'Some {'], ['DEL', ' '], ['SPAN', 'text} here.']]],
+                ['Quick fix: Keep one `~`',
+                 [['SPAN', 'Figure'], ['DEL', ' ~'], ['INS', '~'], ['SPAN', '1 shows it.']]]]],
+        ])
+
+        # The catalogue's section on the first warning's kind, opened by keyboard.
+        explanation = browser.driver.find_element(By.CSS_SELECTOR, '.warning .explanation summary')
+        explanation.send_keys(Keys.ENTER)
+        heading = browser.driver.find_element(By.CSS_SELECTOR, '.warning .catalogue h3')
+        self.assertEqual(heading.text, 'missing `\\ \' after "WORD."')
 
         # Hiding a kind hides its warnings and leaves the others counted.
         box = browser.driver.find_element(
@@ -228,6 +257,22 @@ class Fixtures(unittest.TestCase):
         self.assertEqual(self.browser.marks_by_file(), [
             ['letter.tex', ['\\ref', 'here', 'bl\xe5.']],
             ['ps.tex', [' .', '\\footnote']],
+        ])
+        line = 'Dear \xc5se, see Figure \\ref{fig} and the {\\it note'
+        self.assertEqual(self.browser.mends_by_file(5), [
+            ['letter.tex', [
+                ['Quick fix: Replace the space before "\\ref" with `~`',
+                 [['SPAN', 'Dear \xc5se, see Figure'], ['DEL', ' '], ['INS', '~'],
+                  ['SPAN', '\\ref{fig} and the {\\it note} here.']]],
+                ['Quick fix: Insert `\\/` before the `}`',
+                 [['SPAN', line], ['INS', '\\/'], ['SPAN', '} here.']]],
+                ['Quick fix: Insert `\\ ` after "bl\xe5."',
+                 [['SPAN', 'Et hus er bl\xe5.'], ['INS', '\\'], ['SPAN', ' hvis det er malt.']]]]],
+            ['ps.tex', [
+                ['Quick fix: Remove the space before "."',
+                 [['SPAN', 'This is the end'], ['DEL', ' '], ['SPAN', '.']]],
+                ['Quick fix: Remove the space before \\footnote',
+                 [['SPAN', 'See the note'], ['DEL', ' '], ['SPAN', '\\footnote{x}.']]]]],
         ])
 
     def test_pasted_text_by_keyboard_alone(self):
