@@ -25,6 +25,7 @@ emcmake cmake -S "$root" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTI
 cmake --build "$out/wasm" --target scrutex_web -j "$jobs"
 
 # npm works in a copy of the package files, so the source tree stays clean.
+command -v npm >/dev/null || { echo "web/build.sh: npm is needed (it comes with Node.js)" >&2; exit 1; }
 mkdir -p "$out/npm"
 cp "$root/web/package.json" "$root/web/package-lock.json" "$out/npm/"
 (cd "$out/npm" && npm ci --no-audit --no-fund --loglevel=error)

@@ -119,10 +119,15 @@ export class WarningList {
     this.hidden = new Set();
   }
 
+  // Each mend goes after the source it mends, before the explanation.
   showMends(fixes) {
     for (const { row, ...fix } of fixes) {
       const shown = this.items.get(row);
-      if (shown) shown.item.append(mendBlock(shown.group.text, fix));
+      if (!shown) continue;
+      const block = mendBlock(shown.group.text, fix);
+      const explanation = shown.item.querySelector('.explanation');
+      if (explanation) explanation.before(block);
+      else shown.item.append(block);
     }
   }
 

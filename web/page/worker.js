@@ -30,14 +30,14 @@ let checkedFiles = [];
 let checks = 0;
 
 // Helpers that unpack zips, one per core but for the one this worker uses,
-// up to four: past that, handing out the zip costs about what it saves.
-const helpers = Array.from({ length: Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1)) },
+// up to four: more were hardly faster on the largest project of the corpus.
+const helperCount = Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1));
+const helpers = Array.from({ length: helperCount },
   () => new Worker('./unpacker.js', { type: 'module' }));
 
-checker.then((scrutex) => postMessage({
-  type: 'ready', codeNames: codeNames(scrutex), explanations: scrutex.explanations(),
-}),
-             (error) => postMessage({ type: 'failed', message: String(error) }));
+checker.then(
+  (scrutex) => postMessage({ type: 'ready', codeNames: codeNames(scrutex), explanations: scrutex.explanations() }),
+  (error) => postMessage({ type: 'failed', message: String(error) }));
 
 function unzipShare(helper, zip, share) {
   return new Promise((resolve, reject) => {

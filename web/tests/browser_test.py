@@ -13,6 +13,7 @@ Exit status 77 (skipped) when Chromium, its driver, Selenium, the built site
 or, for the corpus suite, the corpus is missing.
 """
 import argparse
+import base64
 import functools
 import http.server
 import json
@@ -79,7 +80,7 @@ class Browser:
     """Chromium with a fresh profile in scratch, on the site served from
     127.0.0.1."""
 
-    def __init__(self, scratch, width=1100, height=900):
+    def __init__(self, scratch, width=900, height=900):
         handler = functools.partial(QuietHandler, directory=args.site)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -124,6 +125,16 @@ class Browser:
         self.wait_for(lambda: self.driver.execute_script(
             'return document.querySelectorAll(".fix").length') == count, 'the quick fixes')
         return self.driver.execute_script(script)
+
+    def save_page_image(self, path):
+        """The whole page as a PNG, the paste box closed."""
+        self.driver.execute_script('document.getElementById("paste-box").open = false')
+        width, height = self.driver.execute_script(
+            'return [document.documentElement.clientWidth, document.documentElement.scrollHeight]')
+        shot = self.driver.execute_cdp_cmd('Page.captureScreenshot', {
+            'format': 'png', 'captureBeyondViewport': True,
+            'clip': {'x': 0, 'y': 0, 'width': width, 'height': height, 'scale': 1}})
+        Path(path).write_bytes(base64.b64decode(shot['data']))
 
     def page_requests(self):
         """Every URL that the page and its worker asked for while the browser
@@ -235,6 +246,8 @@ class Fixtures(unittest.TestCase):
         explanation.send_keys(Keys.ENTER)
         heading = browser.driver.find_element(By.CSS_SELECTOR, '.warning .catalogue h3')
         self.assertEqual(heading.text, 'missing `\\ \' after "WORD."')
+        if args.screenshot:
+            browser.save_page_image(args.screenshot)
 
         # Hiding a kind hides its warnings and leaves the others counted.
         box = browser.driver.find_element(
@@ -342,22 +355,24 @@ class Corpus(unittest.TestCase):
 
     def test_pgf_manual_within_three_times_the_command_line(self):
         folder, zip_path = self.check_project('pgf-tikz-pgf', 'pgfmanual.tex')
-        # Both get a first run that is not counted: it fills the disk cache
-        # for the command line and compiles the page's JavaScript.
-        runs = 7
+        first_ms = self.browser.check_time_ms()
+        # Steady speeds are compared: the command line's runs after the
+        # first, which fills the disk cache, and the page's after a few, in
+        # which its JavaScript is compiled in each of its workers.
+        warm_up, runs = 5, 9
         page_ms = []
-        for _ in range(runs + 1):
+        for _ in range(warm_up + runs):
             self.browser.give_files(zip_path)
             page_ms.append(self.browser.check_time_ms())
         command_ms = []
-        for _ in range(runs + 1):
+        for _ in range(1 + runs):
             start = time.perf_counter()
             command_line_report(folder, 'pgfmanual.tex')
             command_ms.append((time.perf_counter() - start) * 1000)
-        page, command = statistics.median(page_ms[1:]), statistics.median(command_ms[1:])
-        print(f'\npgf manual, median of {runs}: command line {command:.1f} ms, '
-              f'page {page:.1f} ms from the zip picked to the warnings shown '
-              f'({page / command:.2f} times)', file=sys.stderr)
+        page, command = statistics.median(page_ms[warm_up:]), statistics.median(command_ms[1:])
+        print(f'\npgf manual, median of {runs}: command line {command:.1f} ms, page {page:.1f} ms '
+              f'from the zip picked to the warnings shown ({page / command:.2f} times); '
+              f'the page\'s first check {first_ms:.1f} ms', file=sys.stderr)
         self.assertLessEqual(page, 3 * command)
 
 
