@@ -1,6 +1,7 @@
 // The checker as the web page's worker calls it: checks a project whose files
 // the page holds in memory, as the command line run in the main document's
-// folder would, and hands back the report in the two forms the page shows.
+// folder would, and hands back the report in the two forms the page shows;
+// gives the catalogue's explanations, and the mends of the warnings shown.
 //
 // The report comes back as the command line's exact bytes and as a flat table
 // of numbers, one row per warning, so that thousands of warnings cross into

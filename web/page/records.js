@@ -64,7 +64,7 @@ export function readAnswer(answer) {
 // The longest stretch of a line shown on either side of what a warning is
 // about, and of the text itself: enough to find the place again.
 const contextReach = 100;
-const markedReach = 300;
+const aboutReach = 300;
 
 function clipped(bytes, from, to, keepEnd) {
   if (to - from <= contextReach) return { text: readableText(bytes.subarray(from, to)), clipped: false };
@@ -73,8 +73,8 @@ function clipped(bytes, from, to, keepEnd) {
 }
 
 // The source lines a warning is about, split round the byte range it names:
-// { before, marked, after }. A range that is a point (the end of a file)
-// marks nothing.
+// { before, about, after }. A range that is a point (the end of a file) is
+// about nothing.
 export function sourceAround(text, begin, end) {
   // A negative start would count from the end of the text.
   const lineStart = begin === 0 ? 0 : text.lastIndexOf(10, begin - 1) + 1;
@@ -83,10 +83,10 @@ export function sourceAround(text, begin, end) {
   if (lineEnd < 0) lineEnd = text.length;
   const before = clipped(text, lineStart, begin, true);
   const after = clipped(text, Math.max(begin, end), lineEnd, false);
-  const markedEnd = Math.min(end, begin + markedReach);
+  const aboutEnd = Math.min(end, begin + aboutReach);
   return {
     before: (before.clipped ? '…' : '') + before.text,
-    marked: readableText(text.subarray(begin, markedEnd)) + (markedEnd < end ? '…' : ''),
+    about: readableText(text.subarray(begin, aboutEnd)) + (aboutEnd < end ? '…' : ''),
     after: after.text.replace(/\r$/, '') + (after.clipped ? '…' : ''),
   };
 }

@@ -21,10 +21,10 @@ function element(tag, className, text) {
 
 function sourceBlock(text, warning) {
   if (text.length === 0 && warning.begin === 0) return null;
-  const { before, marked, after } = sourceAround(text, warning.begin, warning.end);
+  const { before, about, after } = sourceAround(text, warning.begin, warning.end);
   const pre = element('pre', 'source');
   const code = element('code');
-  code.append(before, element('mark', '', marked), after);
+  code.append(before, element('mark', '', about), after);
   pre.append(code);
   return pre;
 }
