@@ -244,8 +244,9 @@ class Fixtures(unittest.TestCase):
         # The catalogue's section on the first warning's kind, opened by keyboard.
         explanation = browser.driver.find_element(By.CSS_SELECTOR, '.warning .explanation summary')
         explanation.send_keys(Keys.ENTER)
-        heading = browser.driver.find_element(By.CSS_SELECTOR, '.warning .catalogue h3')
-        self.assertEqual(heading.text, 'missing `\\ \' after "WORD."')
+        heading = 'return document.querySelector(".warning .catalogue h3")?.textContent'
+        browser.wait_for(lambda: browser.driver.execute_script(heading), 'the explanation')
+        self.assertEqual(browser.driver.execute_script(heading), 'missing `\\ \' after "WORD."')
         if args.screenshot:
             browser.save_page_image(args.screenshot)
 
