@@ -11,6 +11,8 @@ programs run by run:
            every file it included)
   big      one document of about 50 MB made of corpus files, as the corpus's
            bench/make-big.sh makes it, written to a scratch directory
+  prose    the same without the lines that define macros or environments:
+           ordinary text, where big.tex is mostly skipped definition bodies
   huge     a 1 GiB document (big.tex repeated) streamed through a FIFO, so it
            is never stored; one run per program, for peak memory above all
 
@@ -30,7 +32,7 @@ import tempfile
 import threading
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from corpus import documents, make_big  # noqa: E402
+from corpus import documents, make_big, make_prose  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MB = 1e6
@@ -170,12 +172,12 @@ def main():
     parser.add_argument("--tables", help="flex table flag to build with, e.g. -Cf")
     parser.add_argument("--big-bytes", type=int, default=52428800)
     parser.add_argument("--huge-bytes", type=int, default=1 << 30)
-    parser.add_argument("--only", choices=["corpus", "big", "huge"], action="append",
+    parser.add_argument("--only", choices=["corpus", "big", "prose", "huge"], action="append",
                         help="measure only these inputs (repeatable)")
     parser.add_argument("--extra", action="append", default=[], metavar="NAME=PATH",
                         help="one more checker binary to measure side by side")
     args = parser.parse_args()
-    inputs = args.only or ["corpus", "big", "huge"]
+    inputs = args.only or ["corpus", "big", "prose", "huge"]
 
     global SPAWN
     scrutex, floor, SPAWN, mode = build(args.build, args.tables)
@@ -204,6 +206,11 @@ def main():
         if "big" in inputs:
             measure("big.tex", size, programs, args.runs,
                     lambda program: [(program + [big], None)])
+        if "prose" in inputs:
+            prose = os.path.join(scratch, "prose.tex")
+            prose_size = make_prose(args.corpus, args.big_bytes, prose)
+            measure("prose (big.tex without definitions)", prose_size, programs, args.runs,
+                    lambda program: [(program + [prose], None)])
         if "huge" in inputs:
             source = open(big, "rb").read()
             figures = {}

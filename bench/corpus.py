@@ -22,7 +22,13 @@ def corpus_files(corpus):
 INCLUDE_LINE = re.compile(rb"(?m)^[^\n]*\\in(?:put|clude)(?![A-Za-z@])[^\n]*(?:\n|\Z)")
 
 
-def make_big(corpus, target, out):
+# A line that defines a macro or an environment.
+DEFINITION_LINE = re.compile(
+    rb"(?m)^[^\n]*\\(?:[egx]?def|(?:new|renew|provide)command|(?:re)?newenvironment)"
+    rb"(?![A-Za-z])[^\n]*(?:\n|\Z)")
+
+
+def make_big(corpus, target, out, leave_out=(INCLUDE_LINE,)):
     """Writes the corpus's big.tex: the files whose verbatim environments are
     balanced, without the lines that \\input or \\include a file, each after a
     comment line naming it, taken round and round up to the target size."""
@@ -31,7 +37,8 @@ def make_big(corpus, target, out):
         text = open(os.path.join(corpus, path), "rb").read()
         if text.count(rb"\begin{verbatim}") != text.count(rb"\end{verbatim}"):
             continue
-        text = INCLUDE_LINE.sub(b"", text)
+        for lines in leave_out:
+            text = lines.sub(b"", text)
         if text and not text.endswith(b"\n"):
             text += b"\n"
         pieces.append(b"% ==== big.tex piece: " + os.fsencode(path) + b" ====\n" + text)
@@ -43,6 +50,13 @@ def make_big(corpus, target, out):
                     return size
                 stream.write(piece)
                 size += len(piece)
+
+
+def make_prose(corpus, target, out):
+    """big.tex without the lines that define macros or environments: the
+    text of the corpus as it is read, where big.tex is mostly skipped
+    definition bodies."""
+    return make_big(corpus, target, out, (INCLUDE_LINE, DEFINITION_LINE))
 
 
 def documents(corpus):

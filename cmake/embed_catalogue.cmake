@@ -9,6 +9,6 @@ file(WRITE ${OUTPUT}
   "// Generated from docs/warnings.md by cmake/embed_catalogue.cmake.\n"
   "#include <string_view>\n"
   "namespace scrutex {\n"
-  "extern const std::string_view catalogue_text;\n"
-  "const std::string_view catalogue_text = R\"${delimiter}(${text})${delimiter}\";\n"
+  "std::string_view catalogue_text();\n"
+  "std::string_view catalogue_text() { return R\"${delimiter}(${text})${delimiter}\"; }\n"
   "}  // namespace scrutex\n")

@@ -1,15 +1,24 @@
 # Installation and the Debian package: the program (the language server
-# installs itself from src/lsp), its manual page, and the
-# catalogue of messages and the editor set-up as documentation, each in the
-# usual place for the install prefix.
+# installs itself from src/lsp), its manual page, and the README, the
+# catalogue of messages, the editor set-up and the sample document as
+# documentation, each in the usual place for the install prefix.
 include(GNUInstallDirs)
 
 install(TARGETS scrutex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/scrutex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/warnings.md docs/editors.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES .github/scrutex-matcher.json
+install(CODE "
+  set(manual_source \"${PROJECT_SOURCE_DIR}/docs/scrutex.1\")
+  set(manual_copy \"${PROJECT_BINARY_DIR}/scrutex.1\")
+  set(docdir \"${CMAKE_INSTALL_DOCDIR}\")
+  set(mandir \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_manual.cmake\")")
+# The README keeps the layout of the sources around it, so that its links
+# work in the installed copy too: the catalogue and the editor set-up in
+# docs/, the sample document in examples/.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/warnings.md docs/editors.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES examples/thesis.tex .github/scrutex-matcher.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES examples/chapters/method.tex DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/chapters)
 
 # `cpack` in the build directory makes scrutex_VERSION_ARCH.deb.
 set(CPACK_GENERATOR DEB)

@@ -44,10 +44,10 @@ class Result:
         self.peak_kib = peak_kib  # the checker's maximum resident set, or None
 
 
-def run(args, cwd, timeout=120, preexec_fn=None):
+def run(args, cwd, timeout=120, preexec_fn=None, program=PROGRAM):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
             tempfile.NamedTemporaryFile("r") as peak:
-        command = [PROGRAM] + args
+        command = [program] + args
         if MEASURED:
             os.chmod(peak.name, 0o666)  # for a run as another user
             command = [TIME, "-f", "%M", "-o", peak.name] + command
@@ -248,36 +248,57 @@ def include_chain(directory, base):
     expect("an include chain %d files deep" % depth, result, wanted)
 
 
-def as_other_user():
-    """Files without read permission are readable to root: the checker is then
-    run as nobody, so that the permission really keeps it out."""
+def as_other_user(directory):
+    """Files without read permission are readable to root, so root runs the
+    checker as nobody, for whom the permission really keeps it out. The build
+    may lie in a folder that nobody cannot enter (a clone under root's home,
+    mode 0700), so nobody runs a copy of the program kept in the test's own
+    folder. Returns the keyword arguments of run() for such a run, or the
+    reason why nobody cannot run the checker even so."""
     if os.geteuid() != 0:
-        return None
+        return {}
     def drop():
         os.setgid(65534)
         os.setuid(65534)
-    return drop
+    reachable = os.path.join(directory, "bin")
+    os.mkdir(reachable)
+    program = shutil.copy(PROGRAM, reachable)
+    for path in (reachable, program):
+        os.chmod(path, 0o755)
+    as_nobody = {"preexec_fn": drop, "program": program}
+    try:
+        refused = run([], directory, **as_nobody).status != 0  # the usage text
+    except PermissionError:
+        refused = True
+    if refused:
+        return "nobody cannot run the checker in %s: a folder above it is closed " \
+               "to other users; set TMPDIR to one that is open" % directory
+    return as_nobody
 
 
 def names_and_permissions(directory, base):
     os.chmod(directory, 0o755)
     document = b'my "doc" 100% \xe5.tex'
     included = b'it\'s "q" 50%\xe6'
+    expect("a missing document with such a name", run([included + b"x"], directory),
+           stderr=b"Scrutex: Could not open : " + included + b"x\n", status=2)
+    as_nobody = as_other_user(directory)
+    if isinstance(as_nobody, str):
+        print("SKIP unreadable files and odd names: " + as_nobody)
+        return
     write(directory, document, b"\\input{" + included + b"}\n\\input{secret}\n" + HSKIP)
     write(directory, included + b".tex", HSKIP)
     write(directory, "secret.tex", HSKIP)
     os.chmod(os.path.join(directory, "secret.tex"), 0)
     expect("names with blanks, quotes, percent signs and Latin-1 letters",
-           run([document[:-4]], directory, preexec_fn=as_other_user()),
+           run([document[:-4]], directory, **as_nobody),
            b"** " + included + b":\n"
            b'"' + included + b'.tex", line 1: Don\'t use "\\hskip" in LaTeX documents\n'
            b"** secret:\n"
            b'"' + document + b'", line 2: Could not open "secret"\n'
            b'"' + document + b'", line 3: Don\'t use "\\hskip" in LaTeX documents\n')
-    expect("an unreadable document", run(["secret"], directory, preexec_fn=as_other_user()),
+    expect("an unreadable document", run(["secret"], directory, **as_nobody),
            stderr=b"Scrutex: Could not open : secret\n", status=2)
-    expect("a missing document with such a name", run([included + b"x"], directory),
-           stderr=b"Scrutex: Could not open : " + included + b"x\n", status=2)
 
 
 def fifos(directory, base):

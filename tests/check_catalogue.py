@@ -58,7 +58,9 @@ def text_of(body):
 
 def write_files(directory, files):
     for name, body in files:
-        with open(os.path.join(directory, name), "w", encoding="utf-8") as f:
+        path = os.path.join(directory, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)  # a chapter in its folder
+        with open(path, "w", encoding="utf-8") as f:
             f.write(text_of(body))
 
 

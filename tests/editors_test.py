@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Checks that editors and CI find every warning at its file and line.
 
-Usage: editors_test.py emacs|vim|matchers SCRUTEX SOURCE_DIR
+Usage: editors_test.py emacs|auctex|vim|matchers SCRUTEX SOURCE_DIR
 
 The document tests/editors/doc.tex includes a file from a subdirectory and
-gives warnings in both files, warnings whose context runs over two lines,
-mismatch pairs whose second line points back to an earlier line, and
-several warnings on one line. Emacs and Vim run the program themselves; the
-VS Code and GitHub Actions problem matchers are applied to its output by the
-rules of their documentation. Exits 77 (skipped) when an editor is missing.
+one from a sub-subdirectory, and gives warnings in all three files, warnings
+whose context runs over two lines, mismatch pairs whose second line points
+back to an earlier line, and several warnings on one line. It is copied into
+a folder whose name holds a blank, below the folder the editor starts in, as
+a thesis lies in its repository. Emacs (with its own LaTeX mode, and with
+AUCTeX) and Vim are set up with the blocks of docs/editors.md and run the
+program themselves, on the document and on the included chapter of the
+sub-subdirectory, whose first command is not one of LaTeX's own. The VS Code
+and GitHub Actions problem matchers are applied to the program's output by
+the rules of their documentation. Exits 77 (skipped) when an editor is
+missing.
 """
 import json
 import os
@@ -32,61 +38,66 @@ EXPECTED = [
     ("doc.tex", 5, "Whitespace before punctation mark in \"\n.\""),
     ("doc.tex", 7, "double space at \"~\n\""),
     ("doc.tex", 8, "double space at \" ~\""),
-    ("doc.tex", 9, "<- unmatched \"\\end{itemize}\""),
+    ("chapters/part/end.tex", 1, "perhaps you should insert a `~' before \"\\ref\""),
+    ("doc.tex", 10, "<- unmatched \"\\end{itemize}\""),
     ("doc.tex", 2, "-> unmatched \"\\begin{document}\""),
-    ("doc.tex", 10, "<- unmatched \"\\end{document}\""),
+    ("doc.tex", 11, "<- unmatched \"\\end{document}\""),
     ("doc.tex", 1, "-> unmatched \"beginning of file doc.tex\""),
-    ("doc.tex", 11, "\"end of file doc.tex\" found at top level"),
+    ("doc.tex", 12, "\"end of file doc.tex\" found at top level"),
 ]
 # The lines that are no warnings and must give none.
-OTHER_LINES = ["** chapters/intro:", '."', '"']
+OTHER_LINES = ["** chapters/intro:", '."', '"', "** chapters/part/end:"]
 
-# Stepping with next-error in Emacs stops once at each place.
-PLACES = list(dict.fromkeys((f, l) for f, l, _ in EXPECTED))
+# Where the editor starts, the document lies in this folder.
+FOLDER = "my thesis"
+# The chapter checked on its own from its folder, which names it without
+# its folders; Vim opens a copy whose name holds a blank.
+CHAPTER = "chapters/part/end.tex"
+CHAPTER_WITH_BLANK = "chapters/part/the end.tex"
+CHAPTER_WARNING = "perhaps you should insert a `~' before \"\\ref\""
+
 # Editors that read the output line by line show a message's first line.
 FIRST_LINES = [(f, l, m.split("\n")[0]) for f, l, m in EXPECTED]
 
+
+# Emacs as a user runs it: visit the file, M-x compile with the command the
+# set-up chose, then next-error (C-x `) from the first warning to the last.
 EMACS_CHECK = r"""
-(let ((top default-directory)
-      (buffer (compile "scrutex doc.tex")))
-  (while (get-buffer-process buffer) (accept-process-output nil 0.1))
-  (with-current-buffer buffer
-    ;; Messages are parsed lazily, as the buffer is shown; parse it all.
-    (compilation--ensure-parse (point-max))
-    (goto-char (point-min))
-    (while (not (eobp))
-      (let ((message (get-text-property (point) 'compilation-message)))
-        (when message
-          (let ((loc (compilation--message->loc message)))
-            (princ (format "parsed\t%s\t%d\t%s\n"
-                           (caar (compilation--loc->file-struct loc))
-                           (compilation--loc->line loc)
-                           (buffer-substring (line-beginning-position)
-                                             (line-end-position)))))))
-      (forward-line 1)))
-  (condition-case nil
-      (progn
-        (first-error)
-        (while t
-          ;; next-error shows the file in the selected window.
-          (with-current-buffer (window-buffer)
-            (princ (format "visited\t%s\t%d\n"
-                           (file-relative-name buffer-file-name top)
-                           (line-number-at-pos (window-point)))))
-          (next-error)))
-    (user-error nil)))
+(let ((top default-directory))
+  (find-file (car command-line-args-left))
+  ;; AUCTeX's LaTeX mode comes with its feature latex.
+  (princ (format "command\t%s\nauctex\t%s\n" compile-command (featurep 'latex)))
+  (let ((buffer (compile compile-command)))
+    (while (get-buffer-process buffer) (accept-process-output nil 0.1))
+    (condition-case nil
+        (progn
+          (next-error 1 t)
+          (while t
+            ;; next-error shows the file in the selected window and puts
+            ;; point on the warning's line in the compilation buffer.
+            (with-current-buffer (window-buffer)
+              (princ (format "visited\t%s\t%d\t%s\n"
+                             (file-relative-name buffer-file-name top)
+                             (line-number-at-pos (window-point))
+                             (with-current-buffer next-error-last-buffer
+                               (buffer-substring (line-beginning-position)
+                                                 (line-end-position))))))
+            (next-error)))
+      (user-error nil))))
 """
 
 VIM_CHECK = r"""
-source editors.vim
 silent make!
-let s:out = []
+let s:out = [join(['filetype', &filetype], "\t")]
 for s:e in getqflist()
-  call add(s:out, join(['entry', bufname(s:e.bufnr), s:e.lnum, s:e.valid, s:e.type, s:e.text], "\t"))
+  call add(s:out, join(['entry', fnamemodify(bufname(s:e.bufnr), ':.'), s:e.lnum,
+        \ s:e.valid, s:e.type, s:e.text], "\t"))
 endfor
-for s:i in range(1, len(filter(getqflist(), 'v:val.valid')))
-  execute 'cc' s:i
-  call add(s:out, join(['visited', expand('%'), line('.')], "\t"))
+for s:i in range(1, len(getqflist()))
+  if getqflist()[s:i - 1].valid
+    execute 'cc' s:i
+    call add(s:out, join(['visited', expand('%:.'), line('.')], "\t"))
+  endif
 endfor
 call writefile(s:out, 'vim.out')
 qall!
@@ -107,51 +118,100 @@ def expect(label, got, wanted, failures):
         failures.append("%s:\n  expected %s\n  got      %s" % (label, wanted, got))
 
 
-def check_emacs(work, env, failures):
-    result = subprocess.run(["emacs", "--batch", "-Q", "--eval", "(require 'compile)",
-                             "--eval", EMACS_CHECK],
-                            cwd=work, env=env, capture_output=True, text=True)
-    rows = [line.split("\t") for line in result.stdout.splitlines()]
-    parsed = [(r[1], int(r[2])) for r in rows if r[0] == "parsed"]
-    texts = [r[3] for r in rows if r[0] == "parsed"]
-    visited = [(r[1], int(r[2])) for r in rows if r[0] == "visited"]
-    expect("warnings parsed by compilation-mode", parsed,
-           [(f, l) for f, l, _ in EXPECTED], failures)
-    expect("lines taken for warnings", [t.split(": ", 1)[-1] for t in texts],
-           [m for _, _, m in FIRST_LINES], failures)
-    expect("places visited by next-error", visited, PLACES, failures)
-    if result.returncode != 0:
-        failures.append("emacs failed: " + result.stderr)
+def checked_files(chapter):
+    """What an editor opens from the top folder: the file, the folder the
+    program runs in, and the warnings it gives there."""
+    chapter_folder, chapter_name = os.path.split(os.path.join(FOLDER, chapter))
+    return [(os.path.join(FOLDER, "doc.tex"), FOLDER, EXPECTED),
+            (os.path.join(FOLDER, chapter), chapter_folder,
+             [(chapter_name, 1, CHAPTER_WARNING)])]
 
 
-def check_vim(work, env, editors_doc, failures):
-    with open(os.path.join(work, "editors.vim"), "w") as f:
+def first_warning_at_each_place(folder, warnings):
+    """Stepping with next-error in Emacs stops once at each place, at the
+    first warning line of that place."""
+    stops = {}
+    for f, l, m in warnings:
+        stops.setdefault((f, l), '"%s", line %d: %s' % (f, l, m.split("\n")[0]))
+    return [(os.path.join(folder, f), l, line) for (f, l), line in stops.items()]
+
+
+def check_emacs(top, env, editors_doc, with_auctex, failures):
+    """Emacs's own LaTeX mode runs latex-mode-hook, AUCTeX's runs
+    LaTeX-mode-hook: the set-up must serve both."""
+    with open(os.path.join(top, "init.el"), "w") as f:
+        f.write(fenced_block(editors_doc, "elisp", "compile-command"))
+    with open(os.path.join(top, "check.el"), "w") as f:
+        f.write(EMACS_CHECK)
+    # -Q leaves out the site files, through which Debian loads AUCTeX.
+    emacs = ["emacs", "--batch"] + ([] if with_auctex else ["-Q"])
+    for document, folder, warnings in checked_files(CHAPTER):
+        result = subprocess.run(emacs + ["-l", "init.el", "-l", "check.el", document],
+                                cwd=top, env=env, capture_output=True, text=True,
+                                timeout=120)
+        rows = [line.split("\t") for line in result.stdout.splitlines()]
+        expect(document + ": compile-command", [r[1] for r in rows if r[0] == "command"],
+               ["scrutex " + os.path.basename(document)], failures)
+        expect(document + ": AUCTeX's mode", [r[1] for r in rows if r[0] == "auctex"],
+               ["t" if with_auctex else "nil"], failures)
+        expect(document + ": places and lines visited by next-error",
+               [(r[1], int(r[2]), r[3]) for r in rows if r[0] == "visited"],
+               first_warning_at_each_place(folder, warnings), failures)
+        if result.returncode != 0:
+            failures.append("emacs failed: " + result.stderr)
+
+
+def check_vim(top, env, editors_doc, failures):
+    """The vimrc block and the ftplugin block where the documentation puts
+    them, in the home folder Vim reads them from."""
+    vim_dir = os.path.join(env["HOME"], ".vim", "after", "ftplugin")
+    os.makedirs(vim_dir)
+    vimrc = os.path.join(env["HOME"], ".vimrc")
+    with open(vimrc, "w") as f:
+        f.write(fenced_block(editors_doc, "vim", "tex_flavor"))
+    with open(os.path.join(vim_dir, "tex.vim"), "w") as f:
         f.write(fenced_block(editors_doc, "vim", "errorformat"))
-    with open(os.path.join(work, "check.vim"), "w") as f:
+    with open(os.path.join(top, "check.vim"), "w") as f:
         f.write(VIM_CHECK)
-    subprocess.run(["vim", "-es", "-N", "-u", "NONE", "-i", "NONE", "doc.tex",
-                    "-S", "check.vim"], cwd=work, env=env, stdin=subprocess.DEVNULL,
+    shutil.copy(os.path.join(top, FOLDER, CHAPTER),
+                os.path.join(top, FOLDER, CHAPTER_WITH_BLANK))
+    for document, folder, warnings in checked_files(CHAPTER_WITH_BLANK):
+        check_vim_on(top, env, vimrc, document, folder, warnings, failures)
+
+
+def check_vim_on(top, env, vimrc, document, folder, warnings, failures):
+    # Silent Ex mode reads only the vimrc given with -u.
+    subprocess.run(["vim", "-es", "-N", "-u", vimrc, "-i", "NONE", document,
+                    "-S", "check.vim"], cwd=top, env=env, stdin=subprocess.DEVNULL,
                    capture_output=True, text=True, timeout=60)
     try:
-        with open(os.path.join(work, "vim.out")) as f:
+        with open(os.path.join(top, "vim.out")) as f:
             rows = [line.split("\t", 5) for line in f.read().splitlines()]
+        os.remove(os.path.join(top, "vim.out"))
     except FileNotFoundError:
-        failures.append("vim wrote no result")
+        failures.append(document + ": vim wrote no result")
         return
+    expect(document + ": filetype", [r[1] for r in rows if r[0] == "filetype"], ["tex"],
+           failures)
     entries = [r for r in rows if r[0] == "entry"]
     for r in entries:
         r[5] = r[5].replace("\0", "\n")  # writefile() writes line ends as NULs
     valid = [(r[1], int(r[2]), r[4], r[5]) for r in entries if r[3] == "1"]
-    expect("quickfix warnings", valid, [(f, l, "W", m) for f, l, m in EXPECTED], failures)
-    expect("quickfix entries that are no warnings",
-           [r for r in entries if r[3] != "1"], [], failures)
+    expect(document + ": quickfix warnings", valid,
+           [(os.path.join(folder, f), l, "W", m) for f, l, m in warnings], failures)
+    others = [r[5] for r in entries if r[3] != "1"]
+    if len(others) != 1 or not others[0].endswith(os.path.join(top, folder) + "'"):
+        failures.append("%s: the only quickfix entry that is no warning should name the "
+                        "folder the program ran in, not %r" % (document, others))
     # The end of a file is reported on the line after its last; Vim puts the
     # cursor on the last line there.
     def last_line(name):
-        with open(os.path.join(work, name)) as f:
+        with open(os.path.join(top, name)) as f:
             return len(f.readlines())
-    expect("places visited by :cc", [(r[1], int(r[2])) for r in rows if r[0] == "visited"],
-           [(f, min(l, last_line(f))) for f, l, _ in EXPECTED], failures)
+    expect(document + ": places visited by :cc",
+           [(r[1], int(r[2])) for r in rows if r[0] == "visited"],
+           [(os.path.join(folder, f), min(l, last_line(os.path.join(folder, f))))
+            for f, l, _ in warnings], failures)
 
 
 def apply_matcher(label, pattern, output, base, failures):
@@ -198,23 +258,38 @@ def check_matchers(work, scrutex, source_dir, editors_doc, failures):
         failures.append("the workflow in docs/editors.md names another matcher file")
 
 
+def editor_missing(client):
+    """Why the client's editor cannot run here, or None."""
+    program = {"emacs": "emacs", "auctex": "emacs", "vim": "vim"}.get(client)
+    if program and shutil.which(program) is None:
+        return "%s is not installed (tools/packages.txt lists it)" % program
+    if client == "auctex" and subprocess.run(
+            ["emacs", "--batch", "--eval", '(kill-emacs (if (locate-library "tex-site") 0 1))'],
+            capture_output=True).returncode != 0:
+        return "AUCTeX is not installed (tools/packages.txt lists it)"
+    return None
+
+
 def main():
     client, scrutex, source_dir = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
-    program = {"emacs": "emacs", "vim": "vim"}.get(client)
-    if program and shutil.which(program) is None:
-        print("SKIPPED: %s is not installed (tools/packages.txt lists it)" % program)
+    missing = editor_missing(client)
+    if missing:
+        print("SKIPPED: " + missing)
         return 77
     with open(os.path.join(source_dir, "docs", "editors.md"), encoding="utf-8") as f:
         editors_doc = f.read()
-    env = dict(os.environ, PATH=os.path.dirname(scrutex) + os.pathsep + os.environ["PATH"])
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
-        work = os.path.join(scratch, "document")
+        env = dict(os.environ, HOME=os.path.join(scratch, "home"),
+                   PATH=os.path.dirname(scrutex) + os.pathsep + os.environ["PATH"])
+        os.mkdir(env["HOME"])
+        top = os.path.join(scratch, "repository")
+        work = os.path.join(top, FOLDER)
         shutil.copytree(os.path.join(source_dir, "tests", "editors"), work)
-        if client == "emacs":
-            check_emacs(work, env, failures)
+        if client in ("emacs", "auctex"):
+            check_emacs(top, env, editors_doc, client == "auctex", failures)
         elif client == "vim":
-            check_vim(work, env, editors_doc, failures)
+            check_vim(top, env, editors_doc, failures)
         else:
             check_matchers(work, scrutex, source_dir, editors_doc, failures)
     for failure in failures:

@@ -53,6 +53,10 @@ def program_messages(source_dir):
     messages = []
     root = pathlib.Path(source_dir)
     for path in sorted(root.rglob("*.cc")) + sorted(root.rglob("*.l")):
+        # The language server's output is the protocol's messages, which
+        # carry the checker's; it prints none of its own.
+        if "lsp" in path.relative_to(root).parts:
+            continue
         text = path.read_text(encoding="utf-8")
         for call_kind, call in CALLS:
             for m in call.finditer(text):

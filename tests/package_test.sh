@@ -22,29 +22,46 @@ check_program() {
 $got"
 }
 
-# The language server starts and names its version.
+# The language server under the root given starts and names its version,
+# and man finds its page.
 check_server() {
-  got=$("$1" --version) || fail "$1 --version exited with status $?"
-  [ "$got" = "scrutex-lsp $version" ] || fail "$1 --version printed: $got"
+  got=$("$1/bin/scrutex-lsp" --version) || fail "scrutex-lsp --version exited with status $?"
+  [ "$got" = "scrutex-lsp $version" ] || fail "scrutex-lsp --version printed: $got"
+  page=$(MANPATH="$1/share/man" man -w scrutex-lsp) || fail "man does not find scrutex-lsp under $1"
+  [ "$page" = "$1/share/man/man1/scrutex-lsp.1" ] || fail "man finds $page"
 }
 
-# The manual pages must be where man looks for them under the prefix.
+# The manual page must be where man looks for it under the prefix, and its
+# SEE ALSO must name the documentation as installed under the prefix the
+# user chose (given second, when the files lie elsewhere in a scratch root).
 check_manual() {
-  for name in scrutex scrutex-lsp; do
-    page=$(MANPATH="$1/share/man" man -w $name) || fail "man does not find $name under $1"
-    [ "$page" = "$1/share/man/man1/$name.1" ] || fail "man finds $page"
-  done
+  page=$(MANPATH="$1/share/man" man -w scrutex) || fail "man does not find the page under $1"
+  [ "$page" = "$1/share/man/man1/scrutex.1" ] || fail "man finds $page"
+  docdir=${2:-$1}/share/doc/scrutex
+  MANPATH="$1/share/man" MANWIDTH=300 man scrutex 2> /dev/null | grep -q "under $docdir\.$" ||
+    fail "the manual page does not name $docdir"
+}
+
+# Every relative link of the installed README leads to an installed file.
+check_readme_links() {
+  grep -o '](\([^)]*\))' "$1/README.md" | sed 's/^](//; s/)$//; s/#.*//' > "$scratch/links"
+  while read -r target; do
+    case $target in ''|*://*) continue ;; esac
+    [ -e "$1/$target" ] || fail "the installed README links $target, which is not installed"
+  done < "$scratch/links"
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 for file in bin/scrutex bin/scrutex-lsp share/man/man1/scrutex.1 share/man/man1/scrutex-lsp.1 \
-            share/doc/scrutex/warnings.md \
-            share/doc/scrutex/editors.md share/doc/scrutex/examples/scrutex-matcher.json; do
+            share/doc/scrutex/README.md \
+            share/doc/scrutex/docs/warnings.md share/doc/scrutex/docs/editors.md \
+            share/doc/scrutex/examples/scrutex-matcher.json; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not install $file"
 done
 check_program "$scratch/prefix/bin/scrutex"
-check_server "$scratch/prefix/bin/scrutex-lsp"
+check_server "$scratch/prefix"
 check_manual "$scratch/prefix"
+check_readme_links "$scratch/prefix/share/doc/scrutex"
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" > "$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; fail "cpack failed"; }
@@ -57,6 +74,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "package declares no depend
 dpkg -x "$deb" "$scratch/root"
 [ -x "$scratch/root/usr/bin/scrutex" ] || fail "the package holds no /usr/bin/scrutex"
 check_program "$scratch/root/usr/bin/scrutex"
-check_server "$scratch/root/usr/bin/scrutex-lsp"
-check_manual "$scratch/root/usr"
+check_server "$scratch/root/usr"
+check_manual "$scratch/root/usr" /usr
+check_readme_links "$scratch/root/usr/share/doc/scrutex"
 echo "package $(basename "$deb") installs and runs"

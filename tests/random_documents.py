@@ -6,14 +6,19 @@ Usage: random_documents.py SEED DIRECTORY    writes the files of one document
 
 A document is doc.tex and the files it may include (inc1.tex, inc2.tex, a
 folder named sub); each file is a random string of pieces: words, blanks,
-tabs and line ends, periods, commas and quotes, abbreviations, braces, math,
-environments, verbatim text, \\verb, definitions, font switches and italic
-corrections, dots and operators, \\ref and \\footnote, forbidden and @
-commands, comments and escapes, \\input and \\include of files that exist, that
-do not, of the document itself and of a style file, ISO 8859-1 letters and
-UTF-8, control, NUL and high bytes. Pieces often stand right next to one
-another, so that every kind of byte follows every other. The same seed always
-gives the same files.
+tabs and line ends (LF, CR LF, a lone CR; some documents have CR LF line
+ends throughout), periods, commas and quotes, abbreviations, braces, math,
+{$} and formula environments with marks after white space, environments,
+verbatim text and code listings, \\verb and \\verb*, definitions (bare and
+braced heads, control words that only begin like a head, bodies with
+\\bgroup, \\egroup and \\\\), font switches and italic corrections, dots and
+operators (with braces and dollar signs before the commas), \\ref and
+\\footnote, forbidden and @ commands, comments (some before an indented line)
+and escapes, \\input, \\include and \\subfile of files that exist, that do not,
+of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
+control, NUL and high bytes. Pieces often stand right next to one another,
+so that every kind of byte follows every other. The same seed always gives
+the same files.
 """
 import os
 import random
@@ -24,7 +29,10 @@ UPPER = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ\xc5\xc6\xd8"
 OTHER_HIGH = b"\xe4\xf6\xfc\xdf\xc4\xe9\xa0\x80\xff"
 
 ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
-                b"tabular", b"equation", b"verbatim", b"my env", b""]
+                b"tabular", b"equation", b"align*", b"eqnarray", b"math",
+                b"displaymath", b"equations", b"verbatim", b"verbatim*", b"Verbatim",
+                b"Verbatim*", b"BVerbatim", b"LVerbatim", b"lstlisting", b"minted",
+                b"comment", b"my env", b""]
 COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshape",
             b"\\mediumseries", b"\\/", b"\\bgroup", b"\\egroup", b"\\begingroup",
             b"\\endgroup", b"\\space", b"\\ref", b"\\cite", b"\\footnote",
@@ -35,13 +43,15 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\@", b"\\@@foo", b"\\make@title", b"\\foo@", b"\\section",
             b"\\textit", b"\\emph", b"\\item", b"\\label", b"\\italic",
             b"\\input", b"\\include", b"\\includegraphics", b"\\verb", b"\\def",
-            b"\\gdef", b"\\newcommand", b"\\definecolor", b"\\newenvironment",
+            b"\\gdef", b"\\newcommand", b"\\renewcommand", b"\\providecommand",
+            b"\\definecolor", b"\\defeq", b"\\newenvironment", b"\\renewenvironment",
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
             b"\\)", b"\\[", b"\\]", b"\\ "]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
-           b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14"]
+           b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14", b"{$}", b"{$$}",
+           b">{$}c<{$}", b"{$ }", b"{$$$}"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
@@ -59,41 +69,50 @@ def word(rng):
 
 def environment(rng, depth):
     name = rng.choice(ENVIRONMENTS)
-    gap = rng.choice([b"", b"", b" ", b"\t", b"\n"])
+    gap = rng.choice([b"", b"", b" ", b"\t", b"\n", b"\r\n"])
     close_gap = rng.choice([b"", b"", b" "])
-    inside = body(rng, rng.randrange(12), depth + 1)
+    inside = body(rng, rng.randrange(12), depth + 1) + \
+        rng.choice([b"", b" .", b"\n?", b"{ x .}", b"\t{"])
     end = b"\\end" + close_gap + b"{" + rng.choice([name, name, rng.choice(ENVIRONMENTS)]) + b"}"
     return b"\\begin" + gap + b"{" + name + b"}" + inside + (end if rng.random() < 0.8 else b"")
 
 
 def verb(rng):
-    delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5")])
-    text = bytes(rng.choice(b"abc \t{}$\\%|+!\n") for _ in range(rng.randrange(8)))
-    return b"\\verb" + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
+    command = rng.choice([b"\\verb", b"\\verb", b"\\verb*", b"\\verbatim", b"\\verbx"])
+    delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5\n")])
+    text = bytes(rng.choice(b"abc \t{}$\\%|+!*\r\n") for _ in range(rng.randrange(8)))
+    return command + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
 
 
 def definition(rng, depth):
     head = rng.choice([b"\\def\\foo", b"\\gdef\\x#1", b"\\edef\\y", b"\\xdef\\z",
-                       b"\\newcommand{\\cmd}[1]", b"\\newcommand\\cmd",
-                       b"\\newenvironment{thm}", b"\\newenvironment{bad name}",
-                       b"\\definecolor"])
+                       b"\\newcommand{\\cmd}[1]", b"\\newcommand\\cmd", b"\\newcommand*{\\x}",
+                       b"\\renewcommand{\\x}[2][a]", b"\\providecommand*\\x",
+                       b"\\renewcommand\\x", b"\\newcommand{x}", b"\\newcommandx",
+                       b"\\newenvironment{thm}", b"\\newenvironment{thm} ",
+                       b"\\renewenvironment{my@env2*}[1]", b"\\newenvironment{bad name}",
+                       b"\\definecolor", b"\\defeq", b"\\def"])
     inner = body(rng, rng.randrange(6), depth + 1)
-    parts = [head, b"{", inner, rng.choice([b"{", b"}", b"\\bgroup", b"\\egroup", b"\\{", b"\\}", b""]),
+    parts = [head, rng.choice([b"", b"", b"\n", b"\r\n", b"%\n  "]), b"{", inner,
+             rng.choice([b"{", b"}", b"\\bgroup", b"\\egroup", b"\\{", b"\\}", b"\\\\",
+                         b"\\\\}", b"\\\\%", b"\\%", b""]),
              b"}"]
-    if head.startswith(b"\\newenvironment"):
+    if head.startswith((b"\\newenvironment", b"\\renewenvironment")):
         parts += [b"{", body(rng, rng.randrange(4), depth + 1), b"}"]
     return b"".join(parts)
 
 
 def include(rng):
-    command = rng.choice([b"\\input", b"\\include", b"\\input", b"\\inputenc"])
+    command = rng.choice([b"\\input", b"\\include", b"\\input", b"\\inputenc",
+                          b"\\subfile", b"\\subfiles"])
     form = rng.random()
     name = rng.choice(NAMES)
     if form < 0.6:
         return command + b"{" + name + b"}"
     if form < 0.8:
-        return command + rng.choice([b" ", b"\t"]) + name + rng.choice([b"\n", b" ", b"}"])
-    return command + rng.choice([b"\n", b"{\n", b"{}", b"{" + name])
+        return command + rng.choice([b" ", b"\t"]) + name + \
+            rng.choice([b"\n", b"\r\n", b"\r\r\n", b" ", b"}"])
+    return command + rng.choice([b"\n", b"{\n", b"{\r\n", b"{}", b"{" + name])
 
 
 def italic(rng, depth):
@@ -106,9 +125,9 @@ def italic(rng, depth):
 def math(rng, depth):
     opener, closer = rng.choice([(b"$", b"$"), (b"$$", b"$$"), (b"\\(", b"\\)"),
                                  (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
-    inside = body(rng, rng.randrange(8), depth + 1)
+    inside = body(rng, rng.randrange(8), depth + 1) + rng.choice([b"", b" .", b"\\text{ a .}"])
     return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
-        rng.choice([b"", b".", b"!", b"?", b" .", b"\n."])
+        rng.choice([b"", b".", b"!", b"?", b" .", b"\n.", b"\r\n."])
 
 
 def dots(rng):
@@ -117,7 +136,8 @@ def dots(rng):
         return rng.choice([b"", b"", b" ", b"\n", b"\t", b"\\,", b" \\, ", b"\\;\\:", b"\\."])
 
     def side():
-        return rng.choice([word(rng), b"1", b")", b"\\", b" ", b""]) + \
+        return rng.choice([word(rng), b"1", b")", b"\\", b" ", b"", b"}", b"{", b"$",
+                           b"{\\small A}"]) + \
             rng.choice([b",", b",", b"+", b"-", b"\\cdot", b"\\times", b"\\oplus", b"\\otimes"])
     middle = rng.choice([b"...", b"..", b".", b"....", b"\\ldots", b"\\cdots", b"\\dots"])
     return side() + gap() + middle + gap() + side()
@@ -128,11 +148,11 @@ def sentence_end(rng):
     capitals = bytes(rng.choice(UPPER) for _ in range(rng.choice([1, 2, 3])))
     end = rng.choice([word(rng), capitals, word(rng) + capitals, rng.choice(ABBREVIATIONS)])
     return end + rng.choice([b".", b"!", b"?", b"", b"`", b"\\/", b"\\@."]) + \
-        rng.choice([b" ", b"  ", b"\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
+        rng.choice([b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
 
 
 def font_argument(rng):
-    return rng.choice([word(rng), b"{", b" ", b"\n", b""]) + \
+    return rng.choice([word(rng), b"{", b" ", b"\n", b"", b"}", b"$", b"{\\em x}"]) + \
         rng.choice([b"\\bf", b"\\em", b"\\rm", b"\\it", b"\\tt", b"\\sl",
                     b"\\normalshape", b"\\mediumseries", b"\\ref", b"\\footnote"]) + \
         rng.choice([b"{", b" {", b"\t{", b" ", b"x{"])
@@ -153,7 +173,8 @@ def piece(rng, depth):
     if roll < 0.73:
         return rng.choice(ABBREVIATIONS)
     if roll < 0.75:
-        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + b"\n"
+        return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + \
+            rng.choice([b"\n", b"\r\n"]) + rng.choice([b"", b"", b" ", b"\t ", b"  "])
     if roll < 0.77:
         return bytes([rng.choice(OTHER_HIGH + b"\x00\x01\x7f\x1b")])
     if roll < 0.78:
@@ -196,6 +217,8 @@ def document(seed):
     for name in ("inc1.tex", "inc2.tex"):
         if rng.random() < 0.7:
             files[name] = body(rng, rng.choice([0, 5, 40]))
+    if rng.random() < 0.1:
+        files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files
 
 

@@ -5,6 +5,8 @@ Usage: recipes_test.py SCRUTEX README.md
 
 Each recipe is the sh block after a `<!-- recipe: NAME -->` line. Exits 77
 (skipped) when git is not installed.
+
+Every expected output below is derived from the documents the case writes.
 """
 import os
 import re
@@ -32,6 +34,7 @@ class Scratch:
                         GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org",
                         GIT_COMMITTER_NAME="t", GIT_COMMITTER_EMAIL="t@example.org",
                         PATH=os.path.dirname(scrutex) + os.pathsep + os.environ["PATH"])
+        self.env.pop("DOC", None)  # the recipes' own variable, set per run
         self.run("git", "init", "-q")
 
     def write(self, path, text):
@@ -40,9 +43,14 @@ class Scratch:
         with open(path, "w") as f:
             f.write(text)
 
-    def run(self, *command):
-        return subprocess.run(command, cwd=self.root, env=self.env,
-                              capture_output=True, text=True)
+    def run(self, *command, folder=".", **variables):
+        return subprocess.run(command, cwd=os.path.join(self.root, folder),
+                              env=dict(self.env, **variables), capture_output=True, text=True)
+
+    def install(self, path, script):
+        """The script saved at the path and made executable, as the README says."""
+        self.write(path, script)
+        os.chmod(os.path.join(self.root, path), 0o755)
 
 
 def expect(label, got, wanted, failures):
@@ -50,22 +58,38 @@ def expect(label, got, wanted, failures):
         failures.append("%s:\n  expected %r\n  got      %r" % (label, wanted, got))
 
 
-def check_ci_gate(scratch, recipe, failures):
+# The warning of "see e.g. the list" and the like.
+EG_WARNING = 'missing `\\ \' after "e.g."'
+
+
+def check_refuses_no_document(label, scratch, recipe, failures):
+    """Unset or empty, DOC stops the recipe with a message."""
+    for variables in ({}, {"DOC": ""}):
+        result = scratch.run("sh", "-c", recipe, **variables)
+        expect("%s with DOC %s: status" % (label, "empty" if variables else "unset"),
+               (result.returncode != 0, "DOC" in result.stderr), (True, True), failures)
+
+
+def check_ci_gate(scratch, recipes, failures):
+    recipe = recipes["ci-gate"]
     scratch.write("thesis.tex", CLEAN.replace("Fine.", "\\input{chap}"))
     scratch.write("chap.tex", "Fine.\n")
-    result = scratch.run("sh", "-c", recipe)
+    result = scratch.run("sh", "-c", recipe, DOC="thesis.tex")
     expect("gate on a document whose include gives no warning", result.returncode, 0, failures)
     scratch.write("chap.tex", "see e.g. the list\n")
-    result = scratch.run("sh", "-c", recipe)
+    result = scratch.run("sh", "-c", recipe, DOC="thesis.tex")
     expect("gate on warnings: status", result.returncode, 1, failures)
     expect("gate on warnings: summary", result.stderr, "scrutex: 1 warnings\n", failures)
     expect("gate on warnings: log shown", result.stdout,
-           '** chap:\n"chap.tex", line 1: missing `\\ \' after "e.g."\n', failures)
+           '** chap:\n"chap.tex", line 1: %s\n' % EG_WARNING, failures)
+    check_refuses_no_document("gate", scratch, recipe, failures)
     os.remove(os.path.join(scratch.root, "thesis.tex"))
-    expect("gate on a missing document", scratch.run("sh", "-c", recipe).returncode, 2, failures)
+    expect("gate on a missing document",
+           scratch.run("sh", "-c", recipe, DOC="thesis.tex").returncode, 2, failures)
 
 
-def check_parallel(scratch, recipe, failures):
+def check_parallel(scratch, recipes, failures):
+    recipe = recipes["parallel"]
     scratch.write("paper/main.tex", CLEAN.replace("Fine.", "\\input{chap}"))
     scratch.write("paper/chap.tex", "see e.g. the list\n")
     scratch.write("talk/slides.tex", CLEAN)
@@ -79,35 +103,123 @@ def check_parallel(scratch, recipe, failures):
            ["paper_main.tex.log", "talk_slides.tex.log", "top.tex.log"], failures)
     expect("parallel: warnings named from the top", sorted(result.stdout.splitlines()), sorted([
         "** chap:",
-        '"paper/chap.tex", line 1: missing `\\ \' after "e.g."',
-        '"top.tex", line 3: missing `\\ \' after "e.g."']), failures)
-    scratch.write("top.tex", CLEAN)
+        '"paper/chap.tex", line 1: ' + EG_WARNING,
+        '"top.tex", line 3: ' + EG_WARNING]), failures)
+    # The log of a document renamed since must not fail the run.
+    scratch.run("git", "mv", "top.tex", "intro.tex")
     scratch.write("paper/chap.tex", "Fine.\n")
+    result = scratch.run("sh", "-c", recipe)
+    expect("parallel after a rename: logs", sorted(os.listdir(os.path.join(scratch.root,
+           ".scrutex"))), ["intro.tex.log", "paper_main.tex.log", "talk_slides.tex.log"],
+           failures)
+    expect("parallel after a rename: warnings", result.stdout.splitlines(),
+           ['"intro.tex", line 3: ' + EG_WARNING, "** chap:"], failures)  # logs in name order
+    scratch.write("intro.tex", CLEAN)
     expect("parallel: status without warnings",
            scratch.run("sh", "-c", recipe).returncode, 0, failures)
 
 
-def check_pre_commit(scratch, recipe, failures):
-    hook = os.path.join(scratch.root, ".git", "hooks", "pre-commit")
-    with open(hook, "w") as f:
-        f.write(recipe)
-    os.chmod(hook, 0o755)
-    scratch.write("paper/main.tex", CLEAN.replace("Fine.", "\\input{chap}"))
-    scratch.write("paper/chap.tex", "Fine.\n")
+def commit(scratch, message):
+    return scratch.run("git", "commit", "-q", "-m", message)
+
+
+def check_pre_commit(scratch, recipes, failures):
+    scratch.install(".git/hooks/pre-commit", recipes["pre-commit"])
+    scratch.write("paper/main.tex", CLEAN.replace("Fine.", "\\input{chapters/chap}"))
+    scratch.write("paper/chapters/chap.tex", "Fine.\n")
+    # Old warnings in another document, whose folder name begins like the first's.
+    scratch.write("paperback/main.tex", WARNS)
     scratch.run("git", "add", ".")
-    expect("hook lets a clean document pass",
-           scratch.run("git", "commit", "-q", "-m", "clean").returncode, 0, failures)
-    scratch.write("paper/chap.tex", "see e.g. the list\n")
+    expect("hook refuses a commit of a document with warnings",
+           commit(scratch, "all").returncode, 1, failures)
+    scratch.run("git", "commit", "-q", "--no-verify", "-m", "old warnings")
+    scratch.write("paper/chapters/chap.tex", "Better.\n")
     scratch.run("git", "add", ".")
-    scratch.write("paper/chap.tex", "Fine again.\n")  # fixed, but not staged
-    result = scratch.run("git", "commit", "-q", "-m", "warns")
+    expect("hook passes a clean document while another one has old warnings",
+           commit(scratch, "clean").returncode, 0, failures)
+    scratch.write("paper/chapters/chap.tex", "see e.g. the list\n")
+    scratch.run("git", "add", ".")
+    scratch.write("paper/chapters/chap.tex", "Fine again.\n")  # fixed, but not staged
+    result = commit(scratch, "warns")
     expect("hook refuses a staged warning", result.returncode, 1, failures)
-    expect("hook names the document", result.stderr.splitlines()[:3], [
-        "scrutex: warnings in paper/main.tex:", "** chap:",
-        '"chap.tex", line 1: missing `\\ \' after "e.g."'], failures)
+    expect("hook names the document", result.stderr.splitlines(), [
+        "scrutex: warnings in paper/main.tex:", "** chapters/chap:",
+        '"chapters/chap.tex", line 1: ' + EG_WARNING], failures)
     scratch.run("git", "add", ".")
-    expect("hook passes once the fix is staged",
-           scratch.run("git", "commit", "-q", "-m", "fixed").returncode, 0, failures)
+    expect("hook passes once the fix is staged", commit(scratch, "fixed").returncode, 0,
+           failures)
+    scratch.write("paperback/main.tex", WARNS.replace("list", "lists"))
+    scratch.run("git", "add", ".")
+    expect("hook refuses an edit to the document with old warnings",
+           commit(scratch, "edit").stderr.splitlines()[:1],
+           ["scrutex: warnings in paperback/main.tex:"], failures)
+
+
+# A document whose warnings are recorded: one of each kind of line, a
+# two-line context, and a warning in an included file.
+OLD = ("\\documentclass{article}\n\\begin{document}\n"
+       "see e.g. the list\nThis is the end\n.\n\\input{chap}\n\\end{document}\n")
+CHAP = "Some { text}\n"
+# The same, with two lines more above the old warnings.
+SHIFTED = OLD.replace("\\begin{document}\n", "\\begin{document}\nA new line\n\n")
+# And with a second copy of an old warning (line 8) and a new two-line
+# context (line 9).
+GROWN = SHIFTED.replace(".\n\\input", ".\nso e.g. again\nand the end\n!\n\\input")
+NEW_IN_GROWN = ('"thesis.tex", line 8: %s\n'
+                '"thesis.tex", line 9: Whitespace before punctation mark in "\n!"\n' % EG_WARNING)
+
+
+def check_ci_gate_baseline(scratch, recipes, failures):
+    scratch.install("bin/scrutex-new", recipes["scrutex-new"])
+    gate = recipes["ci-gate-baseline"]
+    expect("gate without a baseline: refused",
+           scratch.run("sh", "-c", gate, DOC="thesis.tex").returncode != 0, True, failures)
+    scratch.write("thesis.tex", OLD)
+    scratch.write("chap.tex", CHAP)
+    check_refuses_no_document("recording the baseline", scratch, recipes["baseline"], failures)
+    recorded = scratch.run("sh", "-c", recipes["baseline"], DOC="thesis.tex")
+    expect("baseline recorded and staged", (recorded.returncode, scratch.run(
+        "git", "diff", "--cached", "--name-only").stdout), (0, "scrutex.baseline\n"), failures)
+    for label, text in [("the recorded document", OLD), ("lines moved", SHIFTED)]:
+        scratch.write("thesis.tex", text)
+        result = scratch.run("sh", "-c", gate, DOC="thesis.tex")
+        expect("gate with a baseline, %s" % label, (result.returncode, result.stdout),
+               (0, ""), failures)
+    scratch.write("thesis.tex", GROWN)
+    result = scratch.run("sh", "-c", gate, DOC="thesis.tex")
+    expect("gate with a baseline on new warnings",
+           (result.returncode, result.stdout, result.stderr),
+           (1, NEW_IN_GROWN, "scrutex: 2 new warnings\n"), failures)
+    check_refuses_no_document("gate with a baseline", scratch, gate, failures)
+
+
+def check_pre_commit_baseline(scratch, recipes, failures):
+    scratch.install("bin/scrutex-new", recipes["scrutex-new"])
+    scratch.install(".git/hooks/pre-commit", recipes["pre-commit-baseline"])
+    scratch.write("paper/thesis.tex", OLD)
+    scratch.write("paper/chap.tex", CHAP)
+    scratch.run("sh", "-c", recipes["baseline"], folder="paper", DOC="thesis.tex")
+    scratch.run("git", "add", ".")
+    expect("hook with a baseline passes the recorded document",
+           commit(scratch, "baseline").returncode, 0, failures)
+    scratch.write("paper/thesis.tex", SHIFTED)
+    scratch.run("git", "add", ".")
+    expect("hook with a baseline passes moved lines", commit(scratch, "moved").returncode, 0,
+           failures)
+    scratch.write("paper/thesis.tex", GROWN)
+    scratch.run("git", "add", ".")
+    result = commit(scratch, "grown")
+    expect("hook with a baseline refuses new warnings", (result.returncode, result.stderr),
+           (1, "scrutex: 2 new warnings\nscrutex: new warnings in paper/thesis.tex:\n"
+            + NEW_IN_GROWN), failures)
+    scratch.run("git", "reset", "-q", "--hard")
+    scratch.write("notes/main.tex", WARNS)
+    scratch.run("git", "add", ".")
+    result = commit(scratch, "no baseline")
+    expect("hook with a baseline: a document without one has no old warnings",
+           (result.returncode, result.stderr.splitlines()[1:]),
+           (1, ["scrutex: new warnings in notes/main.tex:", '"main.tex", line 3: ' + EG_WARNING]),
+           failures)
 
 
 def main():
@@ -117,13 +229,16 @@ def main():
         return 77
     found = recipes(readme)
     failures = []
-    for name, check in [("ci-gate", check_ci_gate), ("parallel", check_parallel),
-                        ("pre-commit", check_pre_commit)]:
-        if name not in found:
-            failures.append("the README has no recipe %r" % name)
-            continue
-        with tempfile.TemporaryDirectory() as directory:
-            check(Scratch(directory, scrutex), found[name], failures)
+    wanted = ["ci-gate", "parallel", "pre-commit", "baseline", "scrutex-new",
+              "ci-gate-baseline", "pre-commit-baseline"]
+    missing = [name for name in wanted if name not in found]
+    if missing:
+        failures.append("the README has no recipes %s" % ", ".join(missing))
+    else:
+        for check in [check_ci_gate, check_parallel, check_pre_commit,
+                      check_ci_gate_baseline, check_pre_commit_baseline]:
+            with tempfile.TemporaryDirectory() as directory:
+                check(Scratch(directory, scrutex), found, failures)
     for failure in failures:
         print("FAIL", failure)
     print("recipes: %d failures" % len(failures))

@@ -99,7 +99,8 @@ def parse(path):
     return cases
 
 
-def run(binary, case):
+def run(binary, case, convert=lambda data: data):
+    """Runs the case, its files' bytes passed through convert first."""
     with tempfile.TemporaryDirectory() as work:
         for d in case.dirs:
             os.makedirs(os.path.join(work, d), exist_ok=True)
@@ -107,7 +108,7 @@ def run(binary, case):
             target = os.path.join(work, name)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "wb") as f:
-                f.write(decode(list(body)))
+                f.write(convert(decode(list(body))))
         for mode, name in case.chmods:
             os.chmod(os.path.join(work, name), mode)
         args = case.args if case.args is not None else (

@@ -18,10 +18,10 @@ import sys
 
 RULES = r"""
 # Escapes, comments, line ends
-<INITIAL>\\\\
+<INITIAL,DEF_BODY,NEWENV_BODY>\\\\
 <INITIAL,DEF_BODY,NEWENV_BODY>\\%
-<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*
-<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>\n
+<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*(\n{BLANK}*)?
+<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>{EOL}
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\{
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\}
 <INITIAL>\\\$
@@ -30,6 +30,8 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\{|\\bgroup
 <INITIAL,NEED_ITCORR>\}|\\egroup
 <AFTER_ITCORR>\}|\\egroup
+# A brace group of a dollar sign or two, a token list wherever a brace is read
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\{\$\$?\}
 # Italic corrections and font switches
 <NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])+
 <AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])+
@@ -46,13 +48,14 @@ RULES = r"""
 <AFTER_ITCORR,NEED_ITCORR>[ \t~]
 <AFTER_ITCORR,NEED_ITCORR>.
 # Skipped definitions
-<INITIAL>\\[egx]?(def|newcommand)[^{]+
-<DEF_BODY>\{|\\bgroup
-<DEF_BODY>\}|\\egroup
+<INITIAL>\\([egx]?(def|newcommand)|renewcommand|providecommand)[^A-Za-z{][^{]*
+<INITIAL>\\(newcommand|renewcommand|providecommand)\*?\{\\[^{}]*\}[^{]*
+<DEF_BODY>\{
+<DEF_BODY>\}
 <DEF_BODY>.
-<INITIAL>\\newenvironment\{[A-Za-z]+\}[^{]+
-<NEWENV_BODY>\{|\\bgroup
-<NEWENV_BODY>\}|\\egroup
+<INITIAL>\\(re)?newenvironment\{[A-Za-z0-9@*]+\}[^{]*
+<NEWENV_BODY>\{
+<NEWENV_BODY>\}
 <NEWENV_BODY>.
 # Math, and the byte after display math
 <INITIAL>\\\(
@@ -61,30 +64,35 @@ RULES = r"""
 <INITIAL>\\\]
 <POST_DISPLAY>[!.?]
 <POST_DISPLAY>.
-<POST_DISPLAY>\n
+<POST_DISPLAY>{EOL}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>[!.?](\$|\\\))
 <INITIAL>\$
 <INITIAL>\$\$
-# \begingroup, environments, verbatim text
+# \begingroup, environments, verbatim text (with tabs reported) and code
+# listings
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
 <INITIAL>\\begin{BLANK}*\{
-<INITIAL>\\begin{BLANK}*\n
+<INITIAL>\\begin{BLANK}*{EOL}
 <BEGIN_ARG>[^\n}]+
-<VERBATIM_BODY>\\end{BLANK}*\{verbatim\}
+<BEGIN_ARG>[^\n}]+\r/\n
+<VERBATIM_BODY,LISTING_BODY>\\end{BLANK}*\{[A-Za-z*]+\}
 <VERBATIM_BODY>\t
-<VERBATIM_BODY>.
-<VERBATIM_BODY>\n
-<INITIAL>\\verb.
-<VERB_BODY>.|\n
+<VERBATIM_BODY,LISTING_BODY>.
+<VERBATIM_BODY,LISTING_BODY>\n
+<INITIAL>\\verb(\*[^\n]|[^A-Za-z*\n])
+<INITIAL>\\verb\*?\r\n
+<VERB_BODY>.
+<VERB_BODY>{EOL}
 <INITIAL>\\end{BLANK}*\{
-<INITIAL>\\end{BLANK}*\n
+<INITIAL>\\end{BLANK}*{EOL}
 <END_ARG>[^\n}]+
+<END_ARG>[^\n}]+\r/\n
 # Abbreviations and sentence ends
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}({LETTER}\.)*{LETTER}*{LOWER}\.{WS}+{LOWER}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>({LOWER}\.)*{LETTER}*{LOWER}\.{WS}+{LOWER}
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*\n{BLANK}*){UPPER}
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*\n{BLANK}*){UPPER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*{EOL}{BLANK}*){UPPER}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*{EOL}{BLANK}*){UPPER}
 # Double spaces, dots, white space before \ref, \cite and \footnote
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>({WS}|~|\\space)(~|\\space)|(~|\\space){WS}
 <INITIAL>{OP}{GAP}\\ldots{GAP}{OP}
@@ -98,14 +106,15 @@ RULES = r"""
 <INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>[^{]\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+[!.?]
 # Included files
-<INITIAL>\\in(put|clude)[\t {]
+<INITIAL>\\(in(put|clude)|subfile)[\t {]
 <FILE_ARG>[^\n}]+
+<FILE_ARG>[^\n}]+\r/\n
 # Every other byte of ordinary text
 <INITIAL>.
 """
@@ -113,7 +122,7 @@ RULES = r"""
 EXTRA_RULES = r"""
 # A brace or line end at the start of an environment or file name is dropped
 # (the line end counted) instead of being echoed to the output.
-<BEGIN_ARG,END_ARG,FILE_ARG>\n
+<BEGIN_ARG,END_ARG,FILE_ARG>{EOL}
 <BEGIN_ARG,END_ARG,FILE_ARG>\}
 # A run of white space is taken whole but for its last byte, so that a long
 # run is not looked over again from each of its bytes.
@@ -121,14 +130,14 @@ EXTRA_RULES = r"""
 # Fast paths: ordinary text taken more than a byte at a time where only the
 # catch-all could match inside it (the scanner's comment gives the argument).
 <INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
-<DEF_BODY,NEWENV_BODY>([^\\%\n{}]|\\[^\\%\n{}be])+
-<INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\n]
-<INITIAL>{WS}{LETTER}+/{WS}[^ \t\n\\]
+<DEF_BODY,NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
+<INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\r\n]
+<INITIAL>{WS}{LETTER}+/[ \t\n][^ \t\r\n\\]
 <INITIAL>{LETTER}{LETTER}+[.!?,\\]
 <INITIAL>{LETTER}*{LOWER}/{LETTER}
 <INITIAL>{UPPER}+/{UPPER}
 <INITIAL>({LOWER}\.)+/{LOWER}\.
-<VERBATIM_BODY>[^\\\t\n]+
+<VERBATIM_BODY,LISTING_BODY>[^\\\t\n]+
 """
 
 

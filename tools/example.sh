@@ -2,7 +2,7 @@
 # Builds scrutex and checks the bundled example document with it.
 set -eu
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target scrutex
 cd examples

@@ -90,6 +90,9 @@ struct Warning {
 // "\"FILE\", line N: MESSAGE\n" and "** NAME:\n".
 std::string format_line(const Warning &warning);
 std::string format_file_entered(std::string_view name);
+// The same line into a string that keeps its room, for a sink that prints
+// many lines.
+void format_line(std::string &line, const Warning &warning);
 
 // Receives a check's findings as they are made, in the command line's order.
 class Sink {

@@ -39,13 +39,15 @@ class StandardOutput : public scrutex::Sink {
     write(scrutex::format_file_entered(name));
   }
   void warning(const scrutex::Warning &warning) override {
-    write(scrutex::format_line(warning));
+    scrutex::format_line(line_, warning);
+    write(line_);
   }
 
  private:
   static void write(const std::string &line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
+  std::string line_;
 };
 
 // Every file being read keeps its stream open while the files it includes

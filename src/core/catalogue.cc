@@ -6,7 +6,9 @@
 
 namespace scrutex {
 
-extern const std::string_view catalogue_text;  // docs/warnings.md, generated
+// docs/warnings.md, generated; a function, so that the library holds no
+// global object.
+std::string_view catalogue_text();
 
 namespace {
 
@@ -23,7 +25,7 @@ bool names(std::string_view text, std::size_t position, std::string_view quoted)
 }  // namespace
 
 std::string_view explanation(Code code) {
-  const std::string_view text = catalogue_text;
+  const std::string_view text = catalogue_text();
   std::string quoted(1, '`');
   quoted.append(code_name(code)).push_back('`');
   for (std::size_t at = text.find(code_line_start); at != std::string_view::npos;

@@ -16,41 +16,26 @@ void GroupStack::allocate() {
   }
 }
 
-int GroupStack::top_kind() const { return gstack_.empty() ? GK_NONE : gstack_.back().kind; }
-
-int GroupStack::top_is_italic() const {
-  return gstack_.empty() ? 0 : gstack_.back().is_italic;
-}
-
-void GroupStack::set_top_italic(int italic) {
-  if (!gstack_.empty()) gstack_.back().is_italic = italic;
-}
-
-const char *GroupStack::top_opener() const {
-  return gstack_.empty() ? nullptr : gstack_.back().opener.c_str();
-}
-
-bool GroupStack::top_is_math() const {
-  return top_kind() == GK_MATH || top_kind() == GK_DISPLAY_MATH;
-}
-
 void GroupStack::push(const char *opener, int kind, const Spot &at) {
-  make_room(gstack_, gstack_size_, "stack out of memory");
-  group_record record;
-  record.opener = opener;
-  record.source_file = at.file;
+  if (depth_ == gstack_.size()) {
+    make_room(gstack_, gstack_size_, "stack out of memory");
+    gstack_.emplace_back();  // within capacity: no allocation
+  }
+  int is_italic = (kind == GK_MATH || kind == GK_DISPLAY_MATH) ? 1 : top_is_italic();
+  group_record &record = gstack_[depth_];
+  record.opener.assign(opener);
+  record.source_file.assign(at.file);
   record.kind = kind;
   record.line = at.line;
-  record.is_italic =
-      (kind == GK_MATH || kind == GK_DISPLAY_MATH) ? 1 : top_is_italic();
+  record.is_italic = is_italic;
   record.begin = at.begin;
   record.end = at.end;
-  gstack_.push_back(std::move(record));  // within capacity: no allocation
+  ++depth_;
 }
 
 void GroupStack::pop() {
-  if (gstack_.empty()) fail("Stack underflow", Status::stack_underflow);
-  gstack_.pop_back();
+  if (depth_ == 0) fail("Stack underflow", Status::stack_underflow);
+  --depth_;
 }
 
 const char *GroupStack::describe(const char *prefix, const char *text,
@@ -80,14 +65,14 @@ const char *GroupStack::eg_command(const char *text, int kind) {
 }
 
 bool GroupStack::check_top_level_end(const char *text, int kind, const Spot &at) {
-  if (!gstack_.empty()) return true;
+  if (depth_ != 0) return true;
   report_.warn(Code::closer_at_top_level, at, eg_command(text, kind));
   return false;
 }
 
 void GroupStack::print_bad_match(const char *text, int kind, const Spot &at) {
   closer_text_ = eg_command(text, kind);
-  const group_record &top = gstack_.back();
+  const group_record &top = gstack_[depth_ - 1];
   Spot opener{top.source_file.c_str(), top.line, top.begin, top.end};
   report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener.c_str()));
 }
@@ -112,7 +97,7 @@ void GroupStack::f_checkend(const char *name, const Spot &at) {
   while (top_kind() != GK_FILE) {
     print_bad_match(name, GK_FILE, at);
     pop();
-    if (gstack_.empty()) return;
+    if (depth_ == 0) return;
   }
   pop();
 }

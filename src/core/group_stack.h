@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,17 @@ class GroupStack {
 
   // The top group as the rules see it; an empty stack has no kind, is
   // upright, and ignores writes to its italic flag.
-  int top_kind() const;
-  int top_is_italic() const;
-  void set_top_italic(int italic);
-  const char *top_opener() const;
-  bool top_is_math() const;
+  int top_kind() const { return depth_ == 0 ? GK_NONE : gstack_[depth_ - 1].kind; }
+  int top_is_italic() const { return depth_ == 0 ? 0 : gstack_[depth_ - 1].is_italic; }
+  void set_top_italic(int italic) {
+    if (depth_ != 0) gstack_[depth_ - 1].is_italic = italic;
+  }
+  const char *top_opener() const {
+    return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener.c_str();
+  }
+  bool top_is_math() const { return top_kind() == GK_MATH || top_kind() == GK_DISPLAY_MATH; }
 
-  const std::vector<group_record> &records() const { return gstack_; }
+  std::span<const group_record> records() const { return {gstack_.data(), depth_}; }
   int capacity() const { return gstack_size_; }
 
   // The descriptions of an opener (with a group of its kind on top) and of a
@@ -68,7 +73,11 @@ class GroupStack {
   const char *describe(const char *prefix, const char *text, const char *suffix);
 
   Reporter &report_;
+  // The records of the open groups are the first depth_ of gstack_; those
+  // after them were popped and are kept, so that a push reuses their room
+  // instead of making strings anew.
   std::vector<group_record> gstack_;
+  std::size_t depth_ = 0;
   int gstack_size_ = 10;  // capacity in records: 10, doubled when full
   // The description made last. It grows with the text, so a long
   // environment or file name is described whole.

@@ -2,6 +2,7 @@
 // warning, with its stable name and its text, and the byte-exact form of the
 // lines the command line prints for records.
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -66,15 +67,20 @@ static_assert(in_code_order(), "one message per code, in the order of the codes"
 
 const Message &message_of(Code code) { return messages[static_cast<int>(code)]; }
 
-std::string filled_in(const char *format, const char *context) {
+void fill_in(std::string &text, const char *format, const char *context) {
   const char *conversion = std::strstr(format, "%s");
-  if (conversion == nullptr) return format;
-  std::string text(format, conversion);
-  return text.append(context).append(conversion + 2);
+  if (conversion == nullptr) {
+    text.assign(format);
+    return;
+  }
+  text.assign(format, conversion).append(context).append(conversion + 2);
 }
 
-Place place_of(const Spot &spot) {
-  return Place{spot.file, spot.line, spot.begin, spot.end};
+void set_place(Place &place, const Spot &spot) {
+  place.file.assign(spot.file);
+  place.line = spot.line;
+  place.begin = spot.begin;
+  place.end = spot.end;
 }
 
 }  // namespace
@@ -87,9 +93,17 @@ std::optional<Code> code_named(std::string_view name) {
   return std::nullopt;
 }
 
+void format_line(std::string &line, const Warning &warning) {
+  char number[16];
+  auto written = std::to_chars(number, number + sizeof number, warning.at.line);
+  line.assign(1, '"').append(warning.at.file).append("\", line ");
+  line.append(number, written.ptr).append(": ").append(warning.message).append(1, '\n');
+}
+
 std::string format_line(const Warning &warning) {
-  return "\"" + warning.at.file + "\", line " + std::to_string(warning.at.line) +
-         ": " + warning.message + "\n";
+  std::string line;
+  format_line(line, warning);
+  return line;
 }
 
 std::string format_file_entered(std::string_view name) {
@@ -108,22 +122,26 @@ void CollectingSink::file_entered(std::string_view name) {
 
 void CollectingSink::warning(const Warning &warning) { warnings.push_back(warning); }
 
+void Reporter::fill(Warning &warning, Code code, const Spot &at, const char *context) {
+  warning.code = code;
+  set_place(warning.at, at);
+  fill_in(warning.message, message_of(code).format, context);
+}
+
 void Reporter::warn(Code code, const Spot &at, const char *context) {
-  Warning warning{code, place_of(at), filled_in(message_of(code).format, context),
-                  std::nullopt};
-  sink_.warning(warning);
+  fill(warning_, code, at, context);
+  warning_.partner.reset();
+  sink_.warning(warning_);
 }
 
 void Reporter::unmatched(const Spot &closer, const char *closer_text,
                          const Spot &opener, const char *opener_text) {
-  Warning first{Code::unmatched_closer, place_of(closer),
-                filled_in(message_of(Code::unmatched_closer).format, closer_text),
-                place_of(opener)};
-  Warning second{Code::unmatched_opener, place_of(opener),
-                 filled_in(message_of(Code::unmatched_opener).format, opener_text),
-                 place_of(closer)};
-  sink_.warning(first);
-  sink_.warning(second);
+  fill(warning_, Code::unmatched_closer, closer, closer_text);
+  fill(partner_, Code::unmatched_opener, opener, opener_text);
+  warning_.partner = partner_.at;
+  partner_.partner = warning_.at;
+  sink_.warning(warning_);
+  sink_.warning(partner_);
 }
 
 void Reporter::file_entered(const char *name) { sink_.file_entered(name); }

@@ -31,7 +31,13 @@ class Reporter {
   void file_entered(const char *name);
 
  private:
+  // The records are made in place, one after another, so that their strings
+  // keep their room from one warning to the next.
+  void fill(Warning &warning, Code code, const Spot &at, const char *context);
+
   Sink &sink_;
+  Warning warning_;
+  Warning partner_;
 };
 
 }  // namespace scrutex

@@ -1,24 +1,30 @@
 // The state of one check, which the scanner carries as its extra data: the
-// files being read with the line of each, the group stack, the reporter,
-// and the little context that skipping text needs. Nothing outlives a check.
+// scanner's memory, the files being read with the line of each, the group
+// stack, the reporter, and the little context that skipping text needs.
+// Nothing outlives a check.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "group_stack.h"
 #include "include_stack.h"
 #include "reporter.h"
+#include "scanner_memory.h"
 
 namespace scrutex {
 
 struct RunState {
   RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files) {}
 
+  ScannerMemory scanner_memory;    // released after everything that uses it
   Reporter report;
   GroupStack groups;
   IncludeStack includes;
   int def_count = 0;               // brace depth inside a skipped definition
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
+  const char *verbatim_name = "";  // the verbatim environment being skipped
+  std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
 };
 

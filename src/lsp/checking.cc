@@ -20,7 +20,8 @@ CheckedTree check_tree(const std::string &root, const DocumentStore &documents, 
   CollectingSink sink;
   checked.result = check(root.substr(slash + 1), tree, sink);
   checked.warnings = std::move(sink.warnings);
-  checked.files = tree.files();
+  checked.files = tree.take_files();
+  checked.read_again = tree.read_again();
   return checked;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct CheckedTree {
   Result result;
   std::vector<Warning> warnings;
   std::map<std::string, std::string> files;  // every file read, by path, with its bytes
+  std::set<std::string> read_again;           // the paths of files read more than once
 
   std::string path_of(const std::string &name) const;  // of a name a warning gives
 };

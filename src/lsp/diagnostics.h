@@ -14,8 +14,12 @@
 
 namespace scrutex::lsp {
 
+// A warning as the server keeps it: its kind, its byte range in the file,
+// and the diagnostic made of it.
 struct Finding {
-  Warning warning;
+  Code code;
+  std::uint64_t begin;
+  std::uint64_t end;
   Diagnostic diagnostic;
 };
 

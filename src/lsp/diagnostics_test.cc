@@ -19,6 +19,7 @@ CheckedTree book() {
   checked.folder = "/w";
   checked.files["/w/main.tex"] = "\\input{chapters/a}\n\\input{chapters/a}\nsee e.g. this\n";
   checked.files["/w/chapters/a.tex"] = "\xc3\xa9 {\\it x} news\n";
+  checked.read_again = {"/w/chapters/a.tex"};
   Warning closer = warning(Code::unmatched_closer, "chapters/a.tex", 2, 16, 16,
                            "<- unmatched \"end of file chapters/a.tex\"");
   Warning opener = warning(Code::unmatched_opener, "chapters/a.tex", 1, 3, 4, "-> unmatched \"{\"");

@@ -4,33 +4,26 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace scrutex::lsp {
 
 namespace {
 
-bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at the start of text, or 1
-// for a byte that begins none (overlong forms and surrogates included).
-std::size_t sequence_length(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                       : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length <= 1 || length > text.size()) return 1;
-  for (std::size_t i = 1; i < length; ++i)
-    if (!continuation(byte(i))) return 1;
-  unsigned char second = byte(1);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-    return 1;
-  return length;
-}
+// The bytes of the character at the start of text; a byte that begins no
+// well-formed sequence is a character of its own.
+std::size_t sequence_length(std::string_view text) { return std::max<std::size_t>(utf8_sequence(text), 1); }
 
 }  // namespace
 
+// Most files have no carriage return, and their lines are found with memchr.
 LineIndex::LineIndex(std::string_view text, Encoding encoding)
     : text_(text), encoding_(encoding), starts_{0} {
+  if (text.find('\r') == std::string_view::npos) {
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+      starts_.push_back(at + 1);
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
       starts_.push_back(i + 1);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace scrutex::lsp {
 
 Incoming classify(const json &message) {
@@ -33,22 +35,25 @@ Incoming classify(const json &message) {
   return incoming;
 }
 
+namespace {
+
+// Texts from documents need not be valid UTF-8; JSON must be, so a byte
+// that is not becomes U+FFFD rather than failing the message.
+std::string dump(const json &message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
 std::string response(const json &id, const json &result) {
-  return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
 }
 
 std::string error_response(const json &id, ErrorCode code, const std::string &message) {
   json error{{"code", static_cast<int>(code)}, {"message", message}};
-  return json{{"jsonrpc", "2.0"}, {"id", id}, {"error", error}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", error}});
 }
 
-// Texts from documents need not be valid UTF-8; JSON must be, so a byte
-// that is not becomes U+FFFD rather than failing the message.
 std::string notification(const std::string &method, const json &params) {
-  return json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
 }
 
 void to_json(json &out, const Position &position) {
@@ -135,8 +140,96 @@ void to_json(json &out, const Diagnostic &diagnostic) {
   out["relatedInformation"] = std::move(related);
 }
 
-json publish_diagnostics(const std::string &uri, const std::vector<Diagnostic> &diagnostics) {
-  return json{{"uri", uri}, {"diagnostics", diagnostics}};
+namespace {
+
+// A JSON string as nlohmann writes it, bytes that are not UTF-8 each
+// replaced by U+FFFD.
+void append_string(std::string &out, std::string_view text) {
+  constexpr char digits[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      std::size_t length = utf8_sequence(text.substr(i));
+      out.append(length ? text.substr(i, length) : std::string_view("\xef\xbf\xbd"));
+      i += length ? length : 1;
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += digits[c >> 4];
+          out += digits[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void append_position(std::string &out, const Position &position) {
+  out += "{\"character\":";
+  out += std::to_string(position.character);
+  out += ",\"line\":";
+  out += std::to_string(position.line);
+  out += '}';
+}
+
+void append_range(std::string &out, const Range &range) {
+  out += "{\"end\":";
+  append_position(out, range.end);
+  out += ",\"start\":";
+  append_position(out, range.start);
+  out += '}';
+}
+
+// The members in the order to_json's objects have them, sorted by name.
+void append_diagnostic(std::string &out, const Diagnostic &diagnostic) {
+  out += "{\"code\":";
+  append_string(out, diagnostic.code);
+  out += ",\"message\":";
+  append_string(out, diagnostic.message);
+  out += ",\"range\":";
+  append_range(out, diagnostic.range);
+  if (!diagnostic.related.empty()) {
+    out += ",\"relatedInformation\":[";
+    for (const auto &[location, message] : diagnostic.related) {
+      if (out.back() == '}') out += ',';
+      out += "{\"location\":{\"range\":";
+      append_range(out, location.range);
+      out += ",\"uri\":";
+      append_string(out, location.uri);
+      out += "},\"message\":";
+      append_string(out, message);
+      out += '}';
+    }
+    out += ']';
+  }
+  out += ",\"severity\":2,\"source\":\"scrutex\"}";
+}
+
+}  // namespace
+
+std::string publish_diagnostics(const std::string &uri, const std::vector<const Diagnostic *> &diagnostics) {
+  std::string out = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
+  append_string(out, uri);
+  out += ",\"diagnostics\":[";
+  for (const Diagnostic *diagnostic : diagnostics) {
+    if (out.back() == '}') out += ',';
+    append_diagnostic(out, *diagnostic);
+  }
+  out += "]}}";
+  return out;
 }
 
 void to_json(json &out, const CodeAction &action) {

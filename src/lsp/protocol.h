@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,7 @@ enum class ErrorCode : int {
   invalid_request = -32600,
   method_not_found = -32601,
   invalid_params = -32602,
-  internal_error = -32603,
   server_not_initialized = -32002,
-  request_failed = -32803,
 };
 
 // A message as received: what kind it is, and its parts.
@@ -107,12 +106,16 @@ RangeParams range_params(const json &params);
 
 struct Diagnostic {
   Range range;
-  std::string code;
+  std::string_view code;  // code_name's, which lives as long as the program
   std::string message;
   std::vector<std::pair<Location, std::string>> related;  // place, message
 };
 void to_json(json &out, const Diagnostic &diagnostic);
-json publish_diagnostics(const std::string &uri, const std::vector<Diagnostic> &diagnostics);
+// The whole publishDiagnostics notification, written straight out: a check
+// of a book publishes thousands of diagnostics, and a JSON tree of each
+// would cost more than the check. The text is what notification() makes
+// of the same diagnostics, the file's URI first.
+std::string publish_diagnostics(const std::string &uri, const std::vector<const Diagnostic *> &diagnostics);
 
 struct TextEdit {
   Range range;

@@ -59,11 +59,24 @@ TEST(Messages, ReadersThrowOnWhatIsMissing) {
 // Document text need not be UTF-8, and what is sent must still be JSON.
 TEST(Messages, BytesThatAreNotUtf8StillMakeJson) {
   Diagnostic diagnostic{{{0, 0}, {0, 1}}, "double-space", "double space at \"\xff\"", {}};
-  std::string sent = notification("textDocument/publishDiagnostics", publish_diagnostics("file:///a", {diagnostic}));
+  std::string sent = publish_diagnostics("file:///a", {&diagnostic});
   json back = json::parse(sent);
   EXPECT_EQ(back["params"]["diagnostics"][0]["message"], "double space at \"\xef\xbf\xbd\"");
   EXPECT_EQ(back["params"]["diagnostics"][0]["severity"], 2);
   EXPECT_EQ(back["params"]["diagnostics"][0]["source"], "scrutex");
+}
+
+TEST(Messages, DiagnosticsWrittenOutAreTheirJson) {
+  Diagnostic plain{{{0, 1}, {2, 3}}, "double-space", "double space at \" ~\" \\ \x01\x1f \xc3\xa9\r\n", {}};
+  Diagnostic paired{{{4, 0}, {4, 0}}, "unmatched-closer", "<- unmatched \"}\"",
+                    {{Location{"file:///b c", {{1, 2}, {1, 3}}}, "-> unmatched \"{\""},
+                     {Location{"file:///d", {{0, 0}, {0, 0}}}, "\t"}}};
+  json expected = json{{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"},
+                       {"params", {{"uri", "file:///a"}, {"diagnostics", {plain, paired}}}}};
+  EXPECT_EQ(json::parse(publish_diagnostics("file:///a", {&plain, &paired})), expected);
+  EXPECT_EQ(json::parse(publish_diagnostics("file:///a", {})),
+            (json{{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"},
+                  {"params", {{"uri", "file:///a"}, {"diagnostics", json::array()}}}}));
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ Server::Server(Transport &transport, Disk &disk, std::string version)
       {"textDocument/codeAction", &Server::code_action},
   };
   notifications_ = {
-      {"initialized", &Server::initialized},
       {"exit", &Server::exit},
       {"$/cancelRequest", &Server::cancel_request},
       {"textDocument/didOpen", &Server::did_open},
@@ -152,8 +151,8 @@ json Server::hover(const json &params) {
   std::string markdown;
   const Finding *first = nullptr;
   for (const Finding &finding : file->findings) {
-    if (finding.warning.at.begin > offset || finding.warning.at.end < offset) continue;
-    std::string_view text = explanation(finding.warning.code);
+    if (finding.begin > offset || finding.end < offset) continue;
+    std::string_view text = explanation(finding.code);
     if (markdown.find(text) != std::string::npos) continue;  // both lines of a pair
     if (first != nullptr) markdown += "\n---\n\n";
     markdown += text;
@@ -171,8 +170,10 @@ json Server::code_action(const json &params) {
   LineIndex index(file->text, encoding_);
   std::size_t begin = index.offset(at.range.start), end = index.offset(at.range.end);
   for (const Finding &finding : file->findings) {
-    if (finding.warning.at.begin > end || finding.warning.at.end < begin) continue;
-    std::optional<Fix> fix = quick_fix(finding.warning, file->text);
+    if (finding.begin > end || finding.end < begin) continue;
+    // A mend needs the kind and the range; the file is the one at hand.
+    Warning warning{finding.code, Place{{}, 0, finding.begin, finding.end}, {}, std::nullopt};
+    std::optional<Fix> fix = quick_fix(warning, file->text);
     if (!fix) continue;
     CodeAction action{fix->title, finding.diagnostic, at.uri, {}};
     for (const Edit &edit : fix->edits)
@@ -181,8 +182,6 @@ json Server::code_action(const json &params) {
   }
   return actions;
 }
-
-void Server::initialized(const json &) {}
 
 void Server::exit(const json &) { exited_ = true; }
 
@@ -264,7 +263,9 @@ void Server::check_scheduled() {
 // Publishes the findings of the root's tree: every file with findings, an
 // empty list for each that had some the last time and for the open
 // documents of the root, and the files just edited last, so that the
-// client sees the answer to its edit once all of it is there.
+// client sees the answer to its edit once all of it is there. A list the
+// client has already been sent is not sent again, but for an edited file's:
+// an edit far from most files of a book changes few of their lists.
 void Server::check(const std::string &root) {
   CheckedTree checked = check_tree(root, documents_, disk_);
   if (checked.result.status == Status::cannot_open) {
@@ -289,9 +290,9 @@ void Server::check(const std::string &root) {
   forget_all_but(root, paths);
   for (auto &[path, file] : files) findings_[path] = std::move(file);
   for (const std::string &path : paths)
-    if (!edited_.count(path)) publish(path);
+    if (!edited_.count(path)) publish(path, false);
   for (const std::string &path : paths)
-    if (edited_.count(path)) publish(path);
+    if (edited_.count(path)) publish(path, true);
   published_[root] = std::move(paths);
 }
 
@@ -299,17 +300,22 @@ void Server::check(const std::string &root) {
 void Server::forget_all_but(const std::string &root, const std::set<std::string> &kept) {
   for (const std::string &path : published_[root]) {
     findings_.erase(path);
-    if (!kept.count(path)) publish(path);
+    if (kept.count(path)) continue;
+    publish(path, false);
+    sent_.erase(path);
   }
   published_.erase(root);
 }
 
-void Server::publish(const std::string &path) {
-  std::vector<Diagnostic> diagnostics;
+void Server::publish(const std::string &path, bool even_if_sent) {
+  std::vector<const Diagnostic *> diagnostics;
   if (auto file = findings_.find(path); file != findings_.end())
-    for (const Finding &finding : file->second.findings) diagnostics.push_back(finding.diagnostic);
-  transport_.write(notification("textDocument/publishDiagnostics",
-                                publish_diagnostics(uri_for(path), diagnostics)));
+    for (const Finding &finding : file->second.findings) diagnostics.push_back(&finding.diagnostic);
+  std::string message = publish_diagnostics(uri_for(path), diagnostics);
+  std::string &sent = sent_[path];
+  if (!even_if_sent && message == sent) return;
+  transport_.write(message);
+  sent = std::move(message);
 }
 
 void Server::log(int type, const std::string &message) {

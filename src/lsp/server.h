@@ -38,7 +38,6 @@ class Server {
   json hover(const json &params);
   json code_action(const json &params);
 
-  void initialized(const json &params);
   void exit(const json &params);
   void cancel_request(const json &params);
   void did_open(const json &params);
@@ -53,7 +52,7 @@ class Server {
   void check_scheduled();
   void check(const std::string &root);
   void forget_all_but(const std::string &root, const std::set<std::string> &kept);
-  void publish(const std::string &path);
+  void publish(const std::string &path, bool even_if_sent);
   void log(int type, const std::string &message);
   std::string uri_for(const std::string &path) const;
   // The findings of the document at uri, when they were made on its
@@ -75,6 +74,7 @@ class Server {
   std::map<std::string, std::string> roots_;                // root of each open document, by URI
   std::map<std::string, std::set<std::string>> published_;  // by root, the paths given findings
   std::map<std::string, FileFindings> findings_;            // by path
+  std::map<std::string, std::string> sent_;                 // by path, the list last sent
   std::vector<std::string> scheduled_;                      // roots to check, in order
   std::set<std::string> edited_;                            // paths edited since the last check
 };

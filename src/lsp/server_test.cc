@@ -196,8 +196,13 @@ TEST_F(Book, AnEditSupersededBeforeItsCheckIsNotChecked) {
   for (const char *text : {"Some { text} {\n", "Some {text}\n"})
     session.notify("textDocument/didChange",
                    {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
+  // main.tex's list has not changed and is not sent again.
   using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
-  EXPECT_EQ(published(session.run()), (Lists{{main_uri, {"missing-control-space"}}, {chapter_uri, {}}}));
+  EXPECT_EQ(published(session.run()), (Lists{{chapter_uri, {}}}));
+  // An edit that changes nothing still has its answer.
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 3}}}, {"contentChanges", {{{"text", "Some {text}\n"}}}}});
+  EXPECT_EQ(published(session.run()), (Lists{{chapter_uri, {}}}));
 }
 
 TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
@@ -269,6 +274,18 @@ TEST_F(Book, Utf8PositionsWhenTheClientOffersThem) {
   std::vector<json> written = session.run();
   EXPECT_EQ(written[0]["result"]["capabilities"]["positionEncoding"], "utf-8");
   EXPECT_EQ(diagnostics_of(written, chapter_uri)[0]["range"], range(0, 7, 0, 9));
+}
+
+TEST_F(Book, AWorkspaceFolderAddedLaterIsSearchedForTheRoot) {
+  session.request(1, "initialize", {{"capabilities", json::object()}});
+  session.notify("workspace/didChangeWorkspaceFolders",
+                 {{"event", {{"added", {{{"uri", uri_of(folder_)}, {"name", "book"}}}}, {"removed", json::array()}}}});
+  session.notify("textDocument/didOpen",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 1}, {"text", chapter_text}}}});
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(session.run()),
+            (Lists{{main_uri, {"missing-control-space"}},
+                   {chapter_uri, {"unwanted-space-after-brace", "unmatched-closer", "unmatched-opener"}}}));
 }
 
 TEST_F(Book, AFileOfNoDocumentIsCheckedAlone) {

@@ -38,7 +38,10 @@ std::string TreeSource::path_of(const std::string &opened_name) const {
 OpenedFile TreeSource::open(const std::string &name) {
   OpenedFile opened = source_.open(name);
   if (opened.input == nullptr) return opened;
-  std::string &copy = files_[path_of(opened.name)];
+  std::string path = path_of(opened.name);
+  auto [file, first] = files_.try_emplace(path);
+  if (!first) read_again_.insert(path);
+  std::string &copy = file->second;
   copy.clear();  // a file included twice is read twice, the same bytes
   opened.input = std::make_unique<CopyingInput>(std::move(opened.input), copy);
   return opened;

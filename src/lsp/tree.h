@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "scrutex/check.h"
@@ -19,13 +20,16 @@ class TreeSource : public FileSource {
 
   // The path of a name as the check opened it ("chapters/a.tex").
   std::string path_of(const std::string &opened_name) const;
-  // Every file read, by path, with its bytes.
-  const std::map<std::string, std::string> &files() const { return files_; }
+  // Every file read, by path, with its bytes; the source gives them up.
+  std::map<std::string, std::string> take_files() { return std::move(files_); }
+  // The paths of the files opened more than once.
+  const std::set<std::string> &read_again() const { return read_again_; }
 
  private:
   FileSource &source_;
   std::string folder_;
   std::map<std::string, std::string> files_;
+  std::set<std::string> read_again_;
 };
 
 }  // namespace scrutex::lsp

@@ -13,7 +13,7 @@ else()
                           ${probe}.cc -o ${probe}
                   RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_QUIET)
   if(NOT probe_status EQUAL 0)
-    set(fuzz_missing "${SCRUTEX_CLANGXX} cannot link with libFuzzer and the sanitizers (libclang-rt-14-dev)")
+    set(fuzz_missing "${SCRUTEX_CLANGXX} cannot link with libFuzzer and the sanitizers (Debian: the libclang-rt-N-dev of clang N)")
   endif()
 endif()
 

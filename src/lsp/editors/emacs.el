@@ -8,7 +8,9 @@
 (require 'package)
 (add-to-list 'package-directory-list "/usr/share/emacs/site-lisp/elpa")
 (package-activate-all)
-(require 'eglot)
+(unless (require 'eglot nil t)
+  (message "eglot is not installed (Debian: elpa-eglot)")
+  (kill-emacs 77))
 (require 'json)
 
 (defvar book (file-name-as-directory (getenv "BOOK")))

@@ -7,7 +7,7 @@ Usage: run_editor.py neovim|emacs SCRUTEX_LSP EDITORS_DIR
 The editor opens both files, gets the diagnostics of both, applies the quick
 fix at the chapter's \\ref and waits for the warning to go (neovim.lua,
 emacs.el); this compares what it saw with the book's warnings, traced by
-hand below. Exits 77 when the editor is not installed.
+hand below. Exits 77 when the editor (or eglot) is not installed.
 """
 import json
 import os
@@ -64,6 +64,9 @@ def main():
                    HOME=scratch, XDG_CONFIG_HOME=scratch, XDG_DATA_HOME=scratch, XDG_STATE_HOME=scratch)
         run = subprocess.run(command(here), env=env, cwd=book, stdin=subprocess.DEVNULL,
                              capture_output=True, text=True, timeout=100)
+        if run.returncode == 77:
+            print("%s: skipped\n%s" % (program, run.stderr))
+            return 77
         if not os.path.exists(result_file):
             print("%s wrote no result; status %d\n%s%s" % (program, run.returncode, run.stdout, run.stderr))
             return 1
