@@ -136,8 +136,13 @@ $('paste-check').addEventListener('click', () => {
 // Before the link is followed, by mouse or keyboard.
 $('download').addEventListener('click', prepareDownload);
 $('copy').addEventListener('click', async () => {
-  await navigator.clipboard.writeText($('report-text').textContent);
-  $('status').textContent = 'The report is copied.';
+  try {
+    await navigator.clipboard.writeText($('report-text').textContent);
+    $('status').textContent = 'The report is copied.';
+  } catch {
+    // Browsers keep the clipboard from pages served over plain HTTP.
+    $('status').textContent = 'This browser does not let the page copy; download the report instead.';
+  }
 });
 
 const dropZone = document.documentElement;
