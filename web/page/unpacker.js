@@ -2,9 +2,10 @@
 // describes each file for the choice of the main document, so that several
 // cores unpack a large project at once.
 //
-// Message in:  { zip, share, shares }: the zip's bytes, and which of how
-//              many shares this helper takes.
-// Message out: { files: [{ name, bytes, description }] } or { error }.
+// Message in:  { job, zip, share, shares }: the zip's bytes, and which of
+//              how many shares this helper takes.
+// Message out: { job, files: [{ name, bytes, description }] } or
+//              { job, error }.
 import { unzipSync } from './fflate.js';
 import { describeFile } from './project.js';
 
@@ -21,13 +22,13 @@ function shareFilter(share, shares) {
   };
 }
 
-onmessage = ({ data: { zip, share, shares } }) => {
+onmessage = ({ data: { job, zip, share, shares } }) => {
   try {
     const inflated = unzipSync(new Uint8Array(zip), { filter: shareFilter(share, shares) });
     const files = Object.entries(inflated).map(([name, bytes]) =>
       ({ name, bytes, description: describeFile(name, bytes) }));
-    postMessage({ files }, files.map((file) => file.bytes.buffer));
+    postMessage({ job, files }, files.map((file) => file.bytes.buffer));
   } catch (error) {
-    postMessage({ error: String(error?.message ?? error) });
+    postMessage({ job, error: String(error?.message ?? error) });
   }
 };

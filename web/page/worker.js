@@ -39,15 +39,25 @@ checker.then(
   (scrutex) => postMessage({ type: 'ready', codeNames: codeNames(scrutex), explanations: scrutex.explanations() }),
   (error) => postMessage({ type: 'failed', message: String(error) }));
 
-function unzipShare(helper, zip, share) {
+// Each zip is a numbered job, so that a helper still busy with a job that
+// failed elsewhere cannot answer for the next one.
+let unzipJobs = 0;
+
+function unzipShare(helper, job, zip, share) {
   return new Promise((resolve, reject) => {
-    helper.onmessage = ({ data }) => (data.error ? reject(new Error(data.error)) : resolve(data.files));
-    helper.postMessage({ zip, share, shares: helpers.length });
+    helper.onmessage = ({ data }) => {
+      if (data.job !== job) return;
+      if (data.error) reject(new Error(data.error));
+      else resolve(data.files);
+    };
+    helper.postMessage({ job, zip, share, shares: helpers.length });
   });
 }
 
-const unzip = async (zip) =>
-  (await Promise.all(helpers.map((helper, share) => unzipShare(helper, zip, share)))).flat();
+async function unzip(zip) {
+  const job = ++unzipJobs;
+  return (await Promise.all(helpers.map((helper, share) => unzipShare(helper, job, zip, share)))).flat();
+}
 
 const isZip = (path) => /\.zip$/i.test(path);
 

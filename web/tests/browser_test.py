@@ -215,6 +215,14 @@ class Fixtures(unittest.TestCase):
         self.assertEqual(self.browser.report_text(), readable(expected))
         self.assertEqual(self.browser.downloaded_report(), expected)
 
+    def test_a_broken_zip_is_reported_and_the_next_project_checked(self):
+        broken = self.scratch / 'broken.zip'
+        broken.write_bytes(b'PK\x03\x04 but no zip after all')
+        self.browser.give_files(broken)
+        self.assertTrue(self.browser.element('status').text.startswith('The check failed: '))
+        self.browser.give_files(self.fixtures / 'loose' / 'letter.tex', self.fixtures / 'loose' / 'ps.tex')
+        self.assertEqual(self.browser.report_text(), readable(self.expected('loose')))
+
     def test_zip_with_main_document_in_a_folder(self):
         # The chapter's "% !TEX root" names main.tex; figure.tex, which also
         # says \documentclass, is offered but not checked.
