@@ -7,10 +7,8 @@
 // examples quoted in a manual), so the candidates are ranked by what a
 // writer most likely means and the page lets the user pick another.
 
-// The bytes of a file as a string with one character per byte. TeX source is
-// ASCII where it matters here, and any byte stays one character, so offsets
-// into the string are offsets into the file.
-export function byteString(bytes) {
+// Bytes read as ISO 8859-1: each byte the character of its own code point.
+function byteString(bytes) {
   const chunk = 0x8000;
   let text = '';
   for (let i = 0; i < bytes.length; i += chunk)
@@ -133,13 +131,6 @@ export function rankCandidates(descriptions) {
     (reach.get(b) ?? 0) - (reach.get(a) ?? 0) ||
     depth(a) - depth(b) ||
     (a < b ? -1 : a > b ? 1 : 0));
-}
-
-// The candidates for the main document of files, their bytes by path.
-export function mainCandidates(files) {
-  const descriptions = new Map();
-  for (const [path, bytes] of files) descriptions.set(path, describeFile(path, bytes));
-  return rankCandidates(descriptions);
 }
 
 // The text of a file for people to read: UTF-8 when it is valid UTF-8,

@@ -1,11 +1,12 @@
 // Which file of a project the page checks, and how it shows file text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mainCandidates, normalisePath, readableText } from './project.js';
+import { describeFile, normalisePath, rankCandidates, readableText } from './project.js';
 
 const encoder = new TextEncoder();
-const project = (files) =>
-  new Map(Object.entries(files).map(([path, text]) => [path, encoder.encode(text)]));
+// The candidates of a project given as texts by path.
+const candidates = (files) => rankCandidates(new Map(Object.entries(files)
+  .map(([path, text]) => [path, describeFile(path, encoder.encode(text))])));
 
 test('main document candidates, likeliest first', async (t) => {
   const cases = [
@@ -64,7 +65,7 @@ test('main document candidates, likeliest first', async (t) => {
     },
   ];
   for (const { name, files, expected } of cases)
-    await t.test(name, () => assert.deepEqual(mainCandidates(project(files)), expected));
+    await t.test(name, () => assert.deepEqual(candidates(files), expected));
 });
 
 test('paths are normalised as the checker resolves names', () => {
