@@ -80,7 +80,7 @@ class Browser:
     """Chromium with a fresh profile in scratch, on the site served from
     127.0.0.1."""
 
-    def __init__(self, scratch, width=900, height=900):
+    def __init__(self, scratch):
         handler = functools.partial(QuietHandler, directory=args.site)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -91,7 +91,7 @@ class Browser:
         for flag in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', f'--user-data-dir={self.profile}',
-                     f'--window-size={width},{height}']:
+                     '--window-size=900,900']:
             options.add_argument(flag)
         # Chromium's autofill asks Google about any page with a form, on the
         # page's behalf: that would be the browser's request, not the page's.
@@ -319,12 +319,15 @@ class Fixtures(unittest.TestCase):
               .filter((c) => !(c.labels?.length || c.getAttribute('aria-label') || c.textContent.trim()))
               .map((c) => c.outerHTML);''')
         self.assertEqual(unlabelled, [])
-        narrow = Browser(self.scratch, width=360, height=800)
+        narrow = Browser(self.scratch)
         try:
+            # A window is never made that narrow; the viewport of a phone is.
+            narrow.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': 360, 'height': 800, 'deviceScaleFactor': 1, 'mobile': True})
             narrow.give_files(self.fixtures / 'loose' / 'letter.tex', self.fixtures / 'loose' / 'ps.tex')
-            overflow = narrow.driver.execute_script(
-                'return document.documentElement.scrollWidth - document.documentElement.clientWidth')
-            self.assertLessEqual(overflow, 0)
+            width, scroll_width = narrow.driver.execute_script(
+                'return [window.innerWidth, document.documentElement.scrollWidth]')
+            self.assertEqual((width, scroll_width), (360, 360))
         finally:
             narrow.close()
 
