@@ -9,8 +9,10 @@ fixtures whose whole report is written out by hand beside them, and, with
 --suite corpus, on real projects of the corpus, where the pgf manual is also
 timed against the command line. No request may leave the page's origin.
 
-Exit status 77 (skipped) when Chromium, its driver, Selenium, the built site
-or, for the corpus suite, the corpus is missing.
+--screenshot PATH saves a picture of the page after the fixture zip's check
+(docs/web-page.png is one). Exit status 77 (skipped) when Chromium, its
+driver, Selenium, the built site or, for the corpus suite, the corpus is
+missing.
 """
 import argparse
 import base64
