@@ -12,10 +12,11 @@ install(CODE "
   set(mandir \"${CMAKE_INSTALL_MANDIR}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_manual.cmake\")")
 # The README keeps the layout of the sources around it, so that its links
-# work in the installed copy too: the catalogue and the editor set-up in
-# docs/, the sample document in examples/.
+# work in the installed copy too: the catalogue, the editor set-up and the
+# picture of the web page in docs/, the sample document in examples/.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/warnings.md docs/editors.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/warnings.md docs/editors.md docs/web-page.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES examples/thesis.tex .github/scrutex-matcher.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES examples/chapters/method.tex DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/chapters)

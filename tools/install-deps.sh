@@ -46,8 +46,15 @@ install_fuzzer_runtime() {
   fi
 }
 
+# The web page's build fetches its JavaScript libraries with npm. A Node.js
+# installed from elsewhere brings its own npm (and refuses Debian's), so
+# Debian's is installed only where there is none.
+install_npm() {
+  command -v npm > /dev/null || install_missing npm
+}
+
 lists=build-packages.txt
 [ "${1-}" = build ] || lists="$lists packages.txt"
 # shellcheck disable=SC2046,SC2086
 install_missing $(grep -hv '^#' $lists)
-[ "${1-}" = build ] || install_fuzzer_runtime
+[ "${1-}" = build ] || { install_fuzzer_runtime; install_npm; }

@@ -1,0 +1,247 @@
+// The checker as the web page's worker calls it: checks a project whose files
+// the page holds in memory, as the command line run in the main document's
+// folder would, and hands back the report in the two forms the page shows;
+// gives the catalogue's explanations, and the mends of the warnings shown.
+//
+// The report comes back as the command line's exact bytes and as a flat table
+// of numbers, one row per warning, so that thousands of warnings cross into
+// JavaScript in a few copies instead of thousands of calls.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scrutex/catalogue.h"
+#include "scrutex/check.h"
+#include "scrutex/fixes.h"
+
+namespace {
+
+using emscripten::val;
+
+// A copy of bytes in a Uint8Array of its own: a view into the module's
+// memory would go stale as soon as that memory grows or is freed.
+val to_uint8_array(std::string_view bytes) {
+  const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+  return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), data));
+}
+
+// The bytes of a Uint8Array, copied by the array itself in one go: the
+// binding's own conversion to std::string goes byte by byte.
+std::string bytes_of(const val &array) {
+  std::string bytes(array["length"].as<std::size_t>(), '\0');
+  auto *data = reinterpret_cast<unsigned char *>(bytes.data());
+  val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", array);
+  return bytes;
+}
+
+// Tells the page how many bytes the check has read, every so often: a large
+// project takes long enough to be worth a progress bar, but a call into
+// JavaScript per buffer would cost more than the reading.
+class ProgressReporter {
+ public:
+  explicit ProgressReporter(val callback) : callback_(std::move(callback)) {}
+  void advance(std::size_t bytes) {
+    read_ += bytes;
+    if (read_ - last_reported_ >= report_interval) {
+      last_reported_ = read_;
+      callback_(static_cast<double>(read_));
+    }
+  }
+
+ private:
+  static constexpr std::size_t report_interval = 256 * 1024;
+  val callback_;
+  std::size_t read_ = 0;
+  std::size_t last_reported_ = 0;
+};
+
+// Reads a file through to the check, counting the bytes.
+class CountingInput : public scrutex::Input {
+ public:
+  CountingInput(std::unique_ptr<scrutex::Input> input, ProgressReporter &progress)
+      : input_(std::move(input)), progress_(progress) {}
+
+  std::ptrdiff_t read(char *buffer, std::size_t size) override {
+    std::ptrdiff_t got = input_->read(buffer, size);
+    if (got > 0) progress_.advance(static_cast<std::size_t>(got));
+    return got;
+  }
+
+ private:
+  std::unique_ptr<scrutex::Input> input_;
+  ProgressReporter &progress_;
+};
+
+// Opens files through another source and counts what the check reads.
+class CountingSource : public scrutex::FileSource {
+ public:
+  CountingSource(scrutex::FileSource &files, ProgressReporter &progress)
+      : files_(files), progress_(progress) {}
+
+  scrutex::OpenedFile open(const std::string &name) override {
+    scrutex::OpenedFile opened = files_.open(name);
+    if (opened.input) opened.input = std::make_unique<CountingInput>(std::move(opened.input), progress_);
+    return opened;
+  }
+
+ private:
+  scrutex::FileSource &files_;
+  ProgressReporter &progress_;
+};
+
+// The columns of a row of the warning table; web/site/records.js reads them
+// in the same order.
+enum Column : std::uint32_t {
+  code,
+  file,            // index into the names of files
+  line,
+  begin,           // byte range in the file's text
+  end,
+  message_begin,   // byte range in the report of the text after "FILE", line N:
+  message_end,
+  partner_file,    // no_partner for a warning that is not half of a pair
+  partner_line,
+  column_count,
+};
+constexpr std::uint32_t no_partner = UINT32_MAX;
+
+// Keeps the report as the command line prints it and, beside it, a row per
+// warning that points into it.
+class TableSink : public scrutex::Sink {
+ public:
+  void file_entered(std::string_view name) override { text_.file_entered(name); }
+
+  void warning(const scrutex::Warning &warning) override {
+    text_.warning(warning);
+    // The message ends the line just written, before its line end.
+    auto message_end = static_cast<std::uint32_t>(text_.text().size() - 1);
+    auto message_begin = static_cast<std::uint32_t>(message_end - warning.message.size());
+    const auto &partner = warning.partner;
+    std::uint32_t row[column_count] = {
+        static_cast<std::uint32_t>(warning.code),
+        file_index(warning.at.file),
+        static_cast<std::uint32_t>(warning.at.line),
+        static_cast<std::uint32_t>(warning.at.begin),
+        static_cast<std::uint32_t>(warning.at.end),
+        message_begin,
+        message_end,
+        partner ? file_index(partner->file) : no_partner,
+        partner ? static_cast<std::uint32_t>(partner->line) : 0,
+    };
+    table_.insert(table_.end(), std::begin(row), std::end(row));
+  }
+
+  const std::string &report() const { return text_.text(); }
+  const std::vector<std::uint32_t> &table() const { return table_; }
+  const std::vector<std::string> &files() const { return files_; }
+
+ private:
+  std::uint32_t file_index(const std::string &name) {
+    auto [found, added] = indices_.try_emplace(name, files_.size());
+    if (added) files_.push_back(name);
+    return found->second;
+  }
+
+  scrutex::TextSink text_;
+  std::vector<std::uint32_t> table_;
+  std::vector<std::string> files_;
+  std::map<std::string, std::uint32_t> indices_;
+};
+
+// Checks document in folder, both as the command line run in that folder
+// would see them, with files a JavaScript array of [absolute path, bytes]
+// pairs and no disk behind them. progress is called with the bytes read so
+// far. Returns { ok, message, report, columns, table, files }, files being
+// the names the warnings give, which the table's rows point to.
+val check_project(val files, std::string folder, std::string document, val progress) {
+  scrutex::MemorySource memory(std::move(folder));
+  const auto count = files["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) {
+    val entry = files[i];
+    memory.add(entry[0].as<std::string>(), bytes_of(entry[1]));
+  }
+  ProgressReporter reporter(std::move(progress));
+  CountingSource source(memory, reporter);
+  TableSink sink;
+  scrutex::Result result = scrutex::check(document, source, sink);
+
+  val names = val::array();
+  for (const std::string &name : sink.files()) names.call<void>("push", to_uint8_array(name));
+  const auto &table = sink.table();
+  val answer = val::object();
+  answer.set("ok", result.status == scrutex::Status::ok);
+  answer.set("message", to_uint8_array(result.message));
+  answer.set("report", to_uint8_array(sink.report()));
+  answer.set("columns", static_cast<unsigned>(column_count));
+  answer.set("table", val::global("Uint32Array").new_(
+                          emscripten::typed_memory_view(table.size(), table.data())));
+  answer.set("files", names);
+  return answer;
+}
+
+// The stable names of the kinds of warning, in the order of their codes.
+val code_names() {
+  val names = val::array();
+  for (int i = 0; i < scrutex::code_count; ++i)
+    names.call<void>("push", std::string(scrutex::code_name(static_cast<scrutex::Code>(i))));
+  return names;
+}
+
+// The catalogue's explanation of each kind of warning, in Markdown, in the
+// order of their codes.
+val explanations() {
+  val texts = val::array();
+  for (int i = 0; i < scrutex::code_count; ++i)
+    texts.call<void>("push", std::string(scrutex::explanation(static_cast<scrutex::Code>(i))));
+  return texts;
+}
+
+// The mends of warnings in one file, given the file's bytes and, for each
+// warning, [code, begin, end]: an array of null (no mend) or
+// { title, edits: [[begin, end, replacement]] }, texts as bytes.
+val quick_fixes(val file, val warnings) {
+  const std::string text = bytes_of(file);
+  val fixes = val::array();
+  const auto count = warnings["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) {
+    val spot = warnings[i];
+    scrutex::Warning warning;
+    warning.code = static_cast<scrutex::Code>(spot[0].as<unsigned>());
+    warning.at.begin = spot[1].as<unsigned>();
+    warning.at.end = spot[2].as<unsigned>();
+    std::optional<scrutex::Fix> fix = scrutex::quick_fix(warning, text);
+    if (!fix) {
+      fixes.call<void>("push", val::null());
+      continue;
+    }
+    val edits = val::array();
+    for (const scrutex::Edit &edit : fix->edits) {
+      val row = val::array();
+      row.call<void>("push", static_cast<double>(edit.begin));
+      row.call<void>("push", static_cast<double>(edit.end));
+      row.call<void>("push", to_uint8_array(edit.replacement));
+      edits.call<void>("push", row);
+    }
+    val mend = val::object();
+    mend.set("title", to_uint8_array(fix->title));
+    mend.set("edits", edits);
+    fixes.call<void>("push", mend);
+  }
+  return fixes;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(scrutex) {
+  emscripten::function("checkProject", &check_project);
+  emscripten::function("codeNames", &code_names);
+  emscripten::function("explanations", &explanations);
+  emscripten::function("quickFixes", &quick_fixes);
+}

@@ -1,0 +1,175 @@
+// Shows a check's warnings: one collapsible group per file, in the order the
+// report first names the files, each warning with its line, kind, message,
+// the source text it is about, the catalogue's explanation and, where there
+// is one, the mend the checker offers. A large project has thousands of
+// warnings, so a group's warnings are built when it is opened, a batch at a
+// time, and their mends are asked for then.
+import { marked } from './marked.js';
+import { readableText } from './project.js';
+import { mendAround, sourceAround } from './records.js';
+
+const batchSize = 100;
+// Up to this many warnings in all, every group starts open.
+const openAllUpTo = 300;
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+function sourceBlock(text, warning) {
+  if (text.length === 0 && warning.begin === 0) return null;
+  const { before, about, after } = sourceAround(text, warning.begin, warning.end);
+  const pre = element('pre', 'source');
+  const code = element('code');
+  code.append(before, element('mark', '', about), after);
+  pre.append(code);
+  return pre;
+}
+
+// The catalogue's section on the warning's kind, made HTML when first opened.
+function explanationBlock(markdown) {
+  const details = element('details', 'explanation');
+  details.append(element('summary', '', 'What it means and what to do'));
+  details.addEventListener('toggle', () => {
+    if (details.open && details.childElementCount === 1) {
+      const body = element('div', 'catalogue');
+      body.innerHTML = marked.parse(markdown);
+      details.append(body);
+    }
+  });
+  return details;
+}
+
+function mendBlock(text, fix) {
+  const block = element('div', 'fix');
+  block.append(element('p', 'fix-title', `Quick fix: ${readableText(fix.title)}`));
+  const pre = element('pre', 'source');
+  const code = element('code');
+  const tags = { same: 'span', out: 'del', in: 'ins' };
+  for (const part of mendAround(text, fix.edits)) code.append(element(tags[part.kind], '', part.text));
+  pre.append(code);
+  block.append(pre);
+  return block;
+}
+
+function warningItem(group, warning, warningList) {
+  const item = element('li', 'warning');
+  item.dataset.code = warning.code;
+  item.hidden = warningList.hidden.has(warning.code);
+  const where = element('div', 'where', `line ${warning.line} · `);
+  where.append(element('span', 'kind', warning.code));
+  item.append(where, element('p', 'message', warning.message));
+  const source = sourceBlock(group.text, warning);
+  if (source) item.append(source);
+  if (warning.partner)
+    item.append(element('div', 'where', `pairs with "${warning.partner.file}", line ${warning.partner.line}`));
+  const markdown = warningList.explanations.get(warning.code);
+  if (markdown) item.append(explanationBlock(markdown));
+  return item;
+}
+
+function visibleCount(group, hidden) {
+  return group.codes.reduce((sum, code) => sum + (hidden.has(code) ? 0 : 1), 0);
+}
+
+function countText(count) {
+  return count === 1 ? '1 warning' : `${count} warnings`;
+}
+
+// Builds the next batch of a group's warnings, with a button for the rest,
+// and asks for their mends.
+function showMore(view, warningList) {
+  const { group, answer } = view;
+  view.more?.remove();
+  const until = Math.min(group.rows.length, view.shown + batchSize);
+  const items = [];
+  const spots = [];
+  for (let i = view.shown; i < until; ++i) {
+    const row = group.rows[i];
+    const warning = answer.warning(row);
+    const item = warningItem(group, warning, warningList);
+    warningList.items.set(row, { item, group });
+    items.push(item);
+    spots.push([row, warning.codeIndex, warning.begin, warning.end]);
+  }
+  view.list.append(...items);
+  view.shown = until;
+  warningList.askForMends(group.file, spots);
+  const left = group.rows.length - until;
+  if (left > 0) {
+    view.more = element('button', 'more', `Show ${Math.min(left, batchSize)} more of ${left}`);
+    view.more.type = 'button';
+    view.more.addEventListener('click', () => showMore(view, warningList));
+    view.list.after(view.more);
+  }
+}
+
+// askForMends(file, [[row, code, begin, end]]) is to answer through
+// showMends; explanations maps each kind to the catalogue's Markdown.
+export class WarningList {
+  constructor(container, askForMends) {
+    this.container = container;
+    this.askForMends = askForMends;
+    this.explanations = new Map();
+    this.views = [];
+    this.items = new Map();
+    this.hidden = new Set();
+  }
+
+  // Each mend goes after the source it mends, before the explanation.
+  showMends(fixes) {
+    for (const { row, ...fix } of fixes) {
+      const shown = this.items.get(row);
+      if (!shown) continue;
+      const block = mendBlock(shown.group.text, fix);
+      const explanation = shown.item.querySelector('.explanation');
+      if (explanation) explanation.before(block);
+      else shown.item.append(block);
+    }
+  }
+
+  // Shows the groups of an answer as readAnswer gives it.
+  show(answer) {
+    this.items = new Map();
+    this.views = answer.groups.filter((group) => group.rows.length > 0)
+      .map((group, index) => this.groupView(answer, group, answer.count <= openAllUpTo || index === 0));
+    this.container.replaceChildren(...this.views.map((view) => view.details));
+  }
+
+  groupView(answer, group, open) {
+    const details = element('details', 'file-group');
+    const summary = element('summary');
+    const count = element('span', 'count');
+    summary.append(element('span', 'file', group.name), ' ', count);
+    const list = element('ol');
+    details.append(summary, list);
+    const view = { answer, group, details, list, count, shown: 0, more: null };
+    details.addEventListener('toggle', () => {
+      if (details.open && view.shown === 0) showMore(view, this);
+    });
+    this.updateCount(view);
+    details.open = open;
+    if (open) showMore(view, this);
+    return view;
+  }
+
+  updateCount(view) {
+    const shown = visibleCount(view.group, this.hidden);
+    view.count.textContent = `(${countText(shown)})`;
+    view.details.hidden = shown === 0;
+  }
+
+  setHidden(code, hide) {
+    if (hide) this.hidden.add(code);
+    else this.hidden.delete(code);
+    for (const view of this.views) {
+      for (const item of view.list.children) item.hidden = this.hidden.has(item.dataset.code);
+      this.updateCount(view);
+    }
+  }
+}
+
+export { countText };

@@ -1,0 +1,144 @@
+// The page's checking thread: unpacks what the user gave, finds the main
+// document and runs the checker's WebAssembly module on the project, so that
+// the page stays responsive however large the project is.
+//
+// Messages in:  { type: 'load', entries: [{ path, file }] }, a new project
+//               of Blobs (zip files among them are unpacked into it);
+//               { type: 'check', main }, the same project with another main
+//               document;
+//               { type: 'fixes', serial, file, warnings: [[row, code, begin,
+//               end]] }, the mends of some warnings in one file of the check
+//               with that serial number, the last one.
+// Messages out: { type: 'ready', codeNames, explanations }, once the module
+//               is compiled;
+//               { type: 'progress', done, total }, bytes checked so far;
+//               { type: 'project', candidates, main, fileCount };
+//               { type: 'result', serial, ... } as records.js reads it,
+//               serial counting the checks from 1;
+//               { type: 'fixes', serial, fixes: [{ row, title, edits }] },
+//               for the warnings asked about that have a mend;
+//               { type: 'failed', message }.
+import createScrutex from './scrutex.js';
+import { baseName, describeFile, folderOf, normalisePath, pathFrom, rankCandidates } from './project.js';
+
+const checker = createScrutex();
+// The files of the project by path, and what each says about its place.
+let project = new Map();
+let descriptions = new Map();
+// The files the last check's warnings name, by their index in its answer.
+let checkedFiles = [];
+let checks = 0;
+
+// Helpers that unpack zips, one per core but for the one this worker uses,
+// up to four: more were hardly faster on the largest project of the corpus.
+const helperCount = Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1));
+const helpers = Array.from({ length: helperCount },
+  () => new Worker('./unpacker.js', { type: 'module' }));
+
+checker.then(
+  (scrutex) => postMessage({ type: 'ready', codeNames: codeNames(scrutex), explanations: scrutex.explanations() }),
+  (error) => postMessage({ type: 'failed', message: String(error) }));
+
+// Each zip is a numbered job, so that a helper still busy with a job that
+// failed elsewhere cannot answer for the next one.
+let unzipJobs = 0;
+
+function unzipShare(helper, job, zip, share) {
+  return new Promise((resolve, reject) => {
+    helper.onmessage = ({ data }) => {
+      if (data.job !== job) return;
+      if (data.error) reject(new Error(data.error));
+      else resolve(data.files);
+    };
+    helper.postMessage({ job, zip, share, shares: helpers.length });
+  });
+}
+
+async function unzip(zip) {
+  const job = ++unzipJobs;
+  return (await Promise.all(helpers.map((helper, share) => unzipShare(helper, job, zip, share)))).flat();
+}
+
+const isZip = (path) => /\.zip$/i.test(path);
+
+async function readFile({ path, file }) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const normalised = normalisePath(path);
+  return { path: normalised, bytes, description: describeFile(normalised, bytes) };
+}
+
+async function readZip({ path, file }) {
+  return (await unzip(await file.arrayBuffer())).map(({ name, bytes, description }) =>
+    ({ path: normalisePath(folderOf(path) + '/' + name), bytes, description }));
+}
+
+// Every file of the upload under its normalised path, a zip's entries under
+// the zip's own folder, so that a zip dropped alone is the project itself.
+// The helpers unpack one zip at a time.
+async function unpack(entries) {
+  const files = await Promise.all(entries.filter((entry) => !isZip(entry.path)).map(readFile));
+  for (const zip of entries.filter((entry) => isZip(entry.path))) files.push(...await readZip(zip));
+  project = new Map(files.map(({ path, bytes }) => [path, bytes]));
+  descriptions = new Map(files.map(({ path, description }) => [path, description]));
+}
+
+async function check(main) {
+  const scrutex = await checker;
+  const texBytes = [...project.keys()]
+    .filter((path) => /\.(tex|ltx)$/i.test(path))
+    .reduce((sum, path) => sum + project.get(path).length, 0);
+  const progress = (done) => postMessage({ type: 'progress', done, total: texBytes });
+  // Names are resolved from the main document's folder, as the command line
+  // run there resolves them; every file is held under its absolute path.
+  const files = [...project].map(([path, bytes]) => ['/' + path, bytes]);
+  const answer = scrutex.checkProject(files, '/' + folderOf(main), baseName(main), progress);
+  // The warnings name each file as the check opened it, from the main
+  // document's folder; the page shows lines of their text. Copies travel
+  // faster than the project's own arrays would be cloned, and those stay
+  // here for the next check.
+  checkedFiles = answer.files.map((name) =>
+    project.get(pathFrom(folderOf(main), utf8.decode(name))) ?? new Uint8Array());
+  const texts = checkedFiles.map((text) => text.slice());
+  const buffers = [answer.report, answer.table, answer.message, ...answer.files, ...texts]
+    .map((array) => array.buffer);
+  checks += 1;
+  postMessage({ type: 'result', serial: checks, main, codeNames: codeNames(scrutex), texts, ...answer },
+              buffers);
+}
+
+const utf8 = new TextDecoder();
+
+let names;
+function codeNames(scrutex) {
+  names ??= scrutex.codeNames();
+  return names;
+}
+
+async function mend(serial, file, warnings) {
+  if (serial !== checks) return;  // asked about a check that has been replaced
+  const scrutex = await checker;
+  const fixes = scrutex.quickFixes(checkedFiles[file], warnings.map(([, ...spot]) => spot));
+  postMessage({
+    type: 'fixes',
+    serial,
+    fixes: fixes.map((fix, i) => fix && { row: warnings[i][0], ...fix }).filter(Boolean),
+  });
+}
+
+async function load(entries) {
+  await unpack(entries);
+  const candidates = rankCandidates(descriptions);
+  const main = candidates[0] ?? null;
+  postMessage({ type: 'project', candidates, main, fileCount: project.size });
+  if (main !== null) await check(main);
+}
+
+onmessage = async ({ data }) => {
+  try {
+    if (data.type === 'load') await load(data.entries);
+    else if (data.type === 'check') await check(data.main);
+    else if (data.type === 'fixes') await mend(data.serial, data.file, data.warnings);
+  } catch (error) {
+    postMessage({ type: 'failed', message: String(error?.message ?? error) });
+  }
+};
