@@ -4,8 +4,8 @@
 #include "protocol.h"
 
 #include <algorithm>
+#include <limits>
 
-#include "utf8.h"
 
 namespace scrutex::lsp {
 
@@ -59,9 +59,31 @@ std::string notification(const std::string &method, const json &params) {
 void to_json(json &out, const Position &position) {
   out = json{{"line", position.line}, {"character", position.character}};
 }
+namespace {
+
+// Lines, characters and versions are integers. Any other number (2.5, 1e40)
+// is refused like a string would be, rather than converted out of range, and
+// an integer beyond what an int holds stands for the largest one.
+int integer(const json &value) {
+  if (!value.is_number_integer())
+    throw json::type_error::create(302, "an integer is wanted, not " + value.dump(), &value);
+  if (value.is_number_unsigned())
+    return static_cast<int>(std::min<json::number_unsigned_t>(
+        value.get<json::number_unsigned_t>(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<json::number_integer_t>(
+      value.get<json::number_integer_t>(), std::numeric_limits<int>::min(),
+      std::numeric_limits<int>::max()));
+}
+
+int version_of(const json &document) {
+  return document.contains("version") ? integer(document.at("version")) : 0;
+}
+
+}  // namespace
+
 void from_json(const json &in, Position &position) {
-  position.line = in.at("line").get<int>();
-  position.character = in.at("character").get<int>();
+  position.line = integer(in.at("line"));
+  position.character = integer(in.at("character"));
 }
 void to_json(json &out, const Range &range) {
   out = json{{"start", range.start}, {"end", range.end}};
@@ -109,11 +131,11 @@ std::string document_uri(const json &params) {
 TextDocumentItem did_open_params(const json &params) {
   const json &document = params.at("textDocument");
   return {document.at("uri").get<std::string>(), document.at("text").get<std::string>(),
-          document.value("version", 0)};
+          version_of(document)};
 }
 
 DidChangeParams did_change_params(const json &params) {
-  DidChangeParams result{document_uri(params), params.at("textDocument").value("version", 0), {}};
+  DidChangeParams result{document_uri(params), version_of(params.at("textDocument")), {}};
   for (const json &change : params.at("contentChanges")) {
     ContentChange content{std::nullopt, change.at("text").get<std::string>()};
     if (change.contains("range")) content.range = change.at("range").get<Range>();
@@ -142,39 +164,10 @@ void to_json(json &out, const Diagnostic &diagnostic) {
 
 namespace {
 
-// A JSON string as nlohmann writes it, bytes that are not UTF-8 each
+// A JSON string as the library writes it, bytes that are not UTF-8 each
 // replaced by U+FFFD.
 void append_string(std::string &out, std::string_view text) {
-  constexpr char digits[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      std::size_t length = utf8_sequence(text.substr(i));
-      out.append(length ? text.substr(i, length) : std::string_view("\xef\xbf\xbd"));
-      i += length ? length : 1;
-      continue;
-    }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += digits[c >> 4];
-          out += digits[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-    ++i;
-  }
-  out += '"';
+  out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 void append_position(std::string &out, const Position &position) {

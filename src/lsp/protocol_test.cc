@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace scrutex::lsp {
 namespace {
 
@@ -54,6 +56,21 @@ TEST(Messages, ReadersThrowOnWhatIsMissing) {
   EXPECT_FALSE(change.changes[0].range);
   EXPECT_EQ(change.changes[1].range->end, (Position{0, 2}));
   EXPECT_EQ(change.version, 3);
+}
+
+// Numbers that are no integers an int can hold: refused, or the largest.
+TEST(Messages, PositionsAreIntegersInRange) {
+  auto at = [](const char *position) {
+    return position_params(json::parse(std::string(R"({"textDocument":{"uri":"u"},"position":)") +
+                                       position + "}"));
+  };
+  EXPECT_THROW(at(R"({"line":1.77e33,"character":0})"), json::exception);
+  EXPECT_THROW(at(R"({"line":2.5,"character":0})"), json::exception);
+  EXPECT_EQ(at(R"({"line":99999999999,"character":-99999999999})").position,
+            (Position{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}));
+  EXPECT_THROW(did_open_params(json::parse(
+                   R"({"textDocument":{"uri":"u","text":"","version":1e300}})")),
+               json::exception);
 }
 
 // Document text need not be UTF-8, and what is sent must still be JSON.
