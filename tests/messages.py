@@ -52,7 +52,7 @@ def program_messages(source_dir):
     """
     messages = []
     root = pathlib.Path(source_dir)
-    for path in sorted(root.rglob("*.cc")) + sorted(root.rglob("*.l")):
+    for path in sorted(root.rglob("*.cc")) + sorted(root.rglob("*.h")) + sorted(root.rglob("*.l")):
         # The language server's output is the protocol's messages, which
         # carry the checker's; it prints none of its own.
         if "lsp" in path.relative_to(root).parts:

@@ -20,8 +20,18 @@ struct Failure {
   throw Failure{status, message};
 }
 
-// Both stacks start with room for 10 records and double it whenever a push
-// finds them full; a failed growth ends the check with its own message.
+// Both stacks start with room for 10 records, taken before the check reads
+// anything, and double it whenever a push finds them full; a failed growth
+// ends the check with its own message.
+template <typename Record>
+void take_first_room(std::vector<Record> &stack, int capacity) {
+  try {
+    stack.reserve(static_cast<size_t>(capacity));
+  } catch (const std::bad_alloc &) {
+    fail("not enough memory for stacks", Status::no_memory);
+  }
+}
+
 template <typename Record>
 void make_room(std::vector<Record> &stack, int &capacity, const char *failure) {
   if (static_cast<int>(stack.size()) < capacity) return;

@@ -8,13 +8,7 @@
 
 namespace scrutex {
 
-void GroupStack::allocate() {
-  try {
-    gstack_.reserve(gstack_size_);
-  } catch (const std::bad_alloc &) {
-    fail("not enough memory for stacks", Status::no_memory);
-  }
-}
+void GroupStack::allocate() { take_first_room(gstack_, gstack_size_); }
 
 void GroupStack::push(const char *opener, int kind, const Spot &at) {
   if (depth_ == gstack_.size()) {

@@ -6,13 +6,7 @@
 
 namespace scrutex {
 
-void IncludeStack::allocate() {
-  try {
-    istack_.reserve(istack_size_);
-  } catch (const std::bad_alloc &) {
-    fail("not enough memory for stacks", Status::no_memory);
-  }
-}
+void IncludeStack::allocate() { take_first_room(istack_, istack_size_); }
 
 bool IncludeStack::open_document(const std::string &name) {
   OpenedFile opened = files_.open(name);
