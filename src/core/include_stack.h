@@ -50,7 +50,6 @@ class IncludeStack {
 
   SourceFile &current() { return current_; }
   const std::vector<include_record> &records() const { return istack_; }
-  int capacity() const { return istack_size_; }
 
   // The scanner's read: fills buffer from the current file; -1 when it
   // cannot be read.
