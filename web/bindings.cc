@@ -96,7 +96,7 @@ class CountingSource : public scrutex::FileSource {
   ProgressReporter &progress_;
 };
 
-// The columns of a row of the warning table; web/site/records.js reads them
+// The columns of a row of the warning table; web/page/records.js reads them
 // in the same order.
 enum Column : std::uint32_t {
   code,
