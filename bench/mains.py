@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Warnings per main document of the corpus, for judging a change to what is
+reported: each project with a main file is checked from its run_dir, as an
+author would, and the warning lines and the unmatched lines are counted.
+
+  bench/mains.py BUILD/scrutex [OTHER/scrutex] [--save DIR]
+
+With two programs the table has both side by side; --save writes each
+document's output to DIR/<folder>.<n>.txt (n = 1 or 2) for a diff by hand.
+"""
+import argparse
+import os
+import subprocess
+import sys
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_CORPUS = os.path.join(REPO, "..", "shared", "corpus")
+
+
+def main_documents(corpus):
+    """(folder, cwd, document) for each project that has a main file."""
+    rows = open(os.path.join(corpus, "MANIFEST.tsv")).read().splitlines()[1:]
+    for row in rows:
+        fields = row.split("\t")
+        folder, main, run_dir = fields[0], fields[4], fields[8]
+        if main == "-":
+            continue
+        cwd = os.path.join(corpus, folder, run_dir)
+        yield folder, cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)
+
+
+def counts(output):
+    """Warning lines (not the `** file:` lines) and the unmatched among them."""
+    lines = [line for line in output.split(b"\n") if line.startswith(b'"')]
+    return len(lines), sum(b"unmatched" in line for line in lines)
+
+
+def run(program, cwd, document):
+    return subprocess.run([os.path.abspath(program), document], cwd=cwd,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("programs", nargs="+")
+    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
+    parser.add_argument("--save")
+    args = parser.parse_args()
+    totals = [[0, 0] for _ in args.programs]
+    heads = "".join(f" | warnings {n} | unmatched {n}" for n in range(1, len(args.programs) + 1))
+    print(f"| main document{heads} |")
+    print("|---" + "|---:" * 2 * len(args.programs) + "|")
+    for folder, cwd, document in main_documents(args.corpus):
+        cells = ""
+        for n, program in enumerate(args.programs):
+            output = run(program, cwd, document)
+            if args.save:
+                os.makedirs(args.save, exist_ok=True)
+                with open(os.path.join(args.save, f"{folder}.{n + 1}.txt"), "wb") as out:
+                    out.write(output)
+            warnings, unmatched = counts(output)
+            totals[n][0] += warnings
+            totals[n][1] += unmatched
+            cells += f" | {warnings} | {unmatched}"
+        print(f"| {folder}{cells} |")
+    print("| **total**" + "".join(f" | **{w}** | **{u}**" for w, u in totals) + " |")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
