@@ -25,8 +25,9 @@ Incoming classify(const json &message) {
   }
   if (!method->is_string()) return incoming;
   incoming.method = method->get<std::string>();
+  // Clients send null as well as nothing for "no parameters".
   auto params = message.find("params");
-  if (params != message.end()) {
+  if (params != message.end() && !params->is_null()) {
     if (!params->is_object() && !params->is_array()) return incoming;
     incoming.params = *params;
   }

@@ -70,6 +70,25 @@ TEST(Lifecycle, ShutdownThenExitEndsWithStatusZero) {
   EXPECT_EQ(session.status, 0);
 }
 
+// Eglot sends "params": null with the requests and notifications that take
+// none; a method that needs them says so under the request's id.
+TEST(Lifecycle, NullParamsWhereNoneAreNeeded) {
+  Session session;
+  session.raw(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":null})");
+  session.raw(R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":null})");
+  session.raw(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/codeAction"})");
+  session.raw(R"({"jsonrpc":"2.0","id":4,"method":"shutdown","params":null})");
+  session.raw(R"({"jsonrpc":"2.0","method":"exit","params":null})");
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0]["id"], 1);
+  EXPECT_TRUE(written[0].contains("result"));
+  EXPECT_EQ(error_of(written[1]), error_of(2, -32602));
+  EXPECT_EQ(error_of(written[2]), error_of(3, -32602));
+  EXPECT_EQ(written[3], (json{{"jsonrpc", "2.0"}, {"id", 4}, {"result", nullptr}}));
+  EXPECT_EQ(session.status, 0);
+}
+
 TEST(Lifecycle, ExitOrTheInputsEndWithoutShutdownIsStatusOne) {
   Session exits;
   exits.request(1, "initialize");

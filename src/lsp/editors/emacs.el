@@ -1,7 +1,8 @@
 ;;; emacs.el --- Emacs with eglot on the book  -*- lexical-binding: t -*-
 ;; Open the document and its chapter, wait for the diagnostics of both
 ;; through Flymake, run the quick fix at the chapter's \ref and wait for its
-;; warning to go. Writes what it saw to $RESULT as JSON.
+;; warning to go, then shut the server down. Writes what it saw to $RESULT
+;; as JSON.
 ;; Debian installs eglot as a package of the system, which start-up finds
 ;; unless -Q is given, as it is here to keep the user's and the site's
 ;; settings (AUCTeX's modes) out.
@@ -66,7 +67,15 @@
       (wait-for (lambda () (= (length (seen intro)) 1)))
       (append result
               (list :fixed (with-current-buffer intro (buffer-string))
-                    :after (seen intro))))))
+                    :after (seen intro)
+                    :shutdown (with-current-buffer doc (shut-down (eglot-current-server))))))))
+
+(defun shut-down (server)
+  "Ends SERVER as `M-x eglot-shutdown' does; the seconds it took. Eglot
+waits 1.5 s for the answer to shutdown."
+  (let ((start (float-time)))
+    (eglot-shutdown server)
+    (- (float-time) start)))
 
 (let ((result (condition-case failure (session)
                 (error (list :error (format "%S" failure))))))
