@@ -9,7 +9,7 @@ the checker's own (scrutex-lsp): it is linted only.
 The page's title line must name the project's version. groff must format the page without a single warning (all warnings on, as
 `man -l` would show them), and the formatted page must hold the fixed text of
 every message that the sources print, on one line, in order. A line of the
-formatted page that starts with "{\"" is an example setting and must be JSON.
+formatted page that starts with {" is an example setting and must be JSON.
 """
 import json
 import os
