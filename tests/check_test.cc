@@ -3,6 +3,7 @@
 // one check and leave the next one whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,8 +83,13 @@ TEST(Records, CodesRoundTripByName) {
     std::string_view name = code_name(code);
     EXPECT_EQ(code_named(name), code) << name;
     EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string_view::npos);
+    std::string enum_spelling(name);
+    std::replace(enum_spelling.begin(), enum_spelling.end(), '-', '_');
+    EXPECT_EQ(code_named(enum_spelling), code) << enum_spelling;
   }
   EXPECT_EQ(code_named("no-such-code"), std::nullopt);
+  EXPECT_EQ(code_named("missing-tie-"), std::nullopt);
+  EXPECT_EQ(code_named("missing"), std::nullopt);
 }
 
 // Each record's range holds the bytes the warning is about; where the

@@ -61,7 +61,8 @@ enum class Code : std::uint8_t {
 };
 inline constexpr int code_count = 34;
 
-// The kebab-case name of a code ("missing-control-space"), and back.
+// The kebab-case name of a code ("missing-control-space"), and back; back
+// also from the enum's spelling ("missing_control_space").
 std::string_view code_name(Code code);
 std::optional<Code> code_named(std::string_view name);
 
