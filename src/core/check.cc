@@ -1,6 +1,6 @@
 // One check: open the document, scan it and everything it includes once,
-// then report the groups still open at its end. Every way a check can end
-// early becomes its result here.
+// then report the groups still open at its end and hand its text over.
+// Every way a check can end early becomes its result here.
 #include <new>
 
 #include "failure.h"
@@ -16,6 +16,7 @@ Result check(const std::string &document, FileSource &files, Sink &sink) {
     if (!state.includes.open_document(document))
       return {Status::cannot_open, "Could not open : " + document};
     scan_document(state);
+    state.includes.finish_document();
   } catch (const Failure &failure) {
     return {failure.status, failure.message};
   } catch (const std::bad_alloc &) {

@@ -15,7 +15,7 @@
 namespace scrutex {
 
 struct RunState {
-  RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files) {}
+  RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files, sink) {}
 
   ScannerMemory scanner_memory;    // released after everything that uses it
   Reporter report;

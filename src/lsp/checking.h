@@ -18,7 +18,10 @@ struct CheckedTree {
   std::string folder;  // the root's, where names the warnings give start
   Result result;
   std::vector<Warning> warnings;
-  std::map<std::string, std::string> files;  // every file read, by path, with its bytes
+  // Every file read, by path, with its bytes as the check read them: the
+  // warnings' byte ranges count in these, whatever the disk or the editor
+  // holds by the time the warnings are shown.
+  std::map<std::string, std::string> files;
   std::set<std::string> read_again;           // the paths of files read more than once
 
   std::string path_of(const std::string &name) const;  // of a name a warning gives
