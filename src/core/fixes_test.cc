@@ -4,6 +4,9 @@
 #include "scrutex/fixes.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,9 +21,9 @@ namespace {
 using scrutex::Code;
 using scrutex::Warning;
 
-std::vector<Warning> warnings_of(const std::string &document) {
+std::vector<Warning> warnings_of(std::string_view document) {
   scrutex::MemorySource files;
-  files.add("doc.tex", document);
+  files.add("doc.tex", std::string(document));
   scrutex::CollectingSink sink;
   scrutex::check("doc.tex", files, sink);
   return sink.warnings;
@@ -121,5 +124,95 @@ TEST(QuickFix, NoneWhereTheWriterMustChooseOrTheTextHasChanged) {
   EXPECT_FALSE(scrutex::quick_fix(tie[0], "see Figure~\\ref{a}\n"));  // mended meanwhile
   EXPECT_FALSE(scrutex::quick_fix(tie[0], "see"));                    // cut short
 }
+
+// What fixing all of a document's warnings at once does: "" when checking
+// the fixed text again gives the warnings before but those mended, else
+// what went wrong.
+std::string fix_all_problem(const std::string &document, std::size_t *mended = nullptr) {
+  std::vector<Warning> before = warnings_of(document);
+  scrutex::FixAll all = scrutex::fix_all(before, document, warnings_of);
+  if (mended != nullptr) *mended += all.mended.size();
+  for (std::size_t i = 1; i < all.fix.edits.size(); ++i)
+    if (all.fix.edits[i - 1].end >= all.fix.edits[i].begin) return "edits overlap or touch";
+  auto expected = said(before);
+  for (std::size_t i : all.mended) expected.erase(expected.find({before[i].code, before[i].message}));
+  auto after = said(warnings_of(applied(all.fix, document)));
+  std::string problem;
+  for (const auto &line : after)
+    if (!expected.count(line)) problem += "\n  new: " + line.second;
+  for (const auto &line : expected)
+    if (!after.count(line)) problem += "\n  gone: " + line.second;
+  return problem;
+}
+
+// Every example of the catalogue in one document, so that mends meet.
+TEST(FixAll, MendsTheCatalogueExamplesAtOnceAndNothingElse) {
+  std::string document;
+  for (int i = 0; i < scrutex::code_count; ++i)
+    for (const std::string &example : examples(scrutex::explanation(static_cast<Code>(i))))
+      document += example + "\n";
+  scrutex::FixAll all = scrutex::fix_all(warnings_of(document), document, warnings_of);
+  EXPECT_GE(all.mended.size(), 24u);
+  EXPECT_EQ(all.fix.title, "Fix the " + std::to_string(all.mended.size()) +
+                               " warnings that need no judgement");
+  EXPECT_EQ(fix_all_problem(document), "");
+}
+
+TEST(FixAll, TakesOneOfTwoMendsThatMeet) {
+  struct Case {
+    std::string document, mended;
+  } cases[] = {
+      // A file read twice gives its warnings twice: one mend.
+      {"see Figure \\ref{a} and Table \\ref{b}.\n", "see Figure~\\ref{a} and Table~\\ref{b}.\n"},
+      // The abbreviation's control space and the tie would both be made of
+      // the blank after "e.g.": the tie, warned of first, is taken.
+      {"as e.g. \\ref{a} shows\n", "as e.g.~\\ref{a} shows\n"},
+  };
+  for (const Case &c : cases) {
+    std::vector<Warning> warnings = warnings_of(c.document);
+    std::vector<Warning> twice = warnings;
+    twice.insert(twice.end(), warnings.begin(), warnings.end());
+    scrutex::FixAll all = scrutex::fix_all(twice, c.document, [](std::string_view text) {
+      std::vector<Warning> again = warnings_of(text);
+      std::vector<Warning> twice = again;
+      twice.insert(twice.end(), again.begin(), again.end());
+      return twice;
+    });
+    EXPECT_EQ(applied(all.fix, c.document), c.mended) << c.document;
+    EXPECT_EQ(fix_all_problem(c.document), "") << c.document;
+  }
+}
+
+TEST(FixAll, LeavesOutAMendAfterWhichTheTextHasAnotherWarning) {
+  struct Case {
+    std::string document, mended;
+  } cases[] = {
+      // Dots that join the word become dots that want \dots.
+      {"Figure \\ref{a} and so on ...\n", "Figure~\\ref{a} and so on ...\n"},
+      // One tie of three makes a blank and a tie.
+      {"$a$ ~~~ $b$ and Table \\ref{b}\n", "$a$ ~~~ $b$ and Table~\\ref{b}\n"},
+  };
+  for (const Case &c : cases) {
+    scrutex::FixAll all = scrutex::fix_all(warnings_of(c.document), c.document, warnings_of);
+    EXPECT_EQ(applied(all.fix, c.document), c.mended) << c.document;
+    EXPECT_EQ(all.mended.size(), 1u) << c.document;
+  }
+}
+
+#ifdef SCRUTEX_CORPUS
+// Every file of the corpus checked on its own, all its mends at once.
+TEST(FixAll, MendsEachCorpusFileAndNothingElse) {
+  std::filesystem::path corpus = SCRUTEX_CORPUS;
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
+  std::size_t mended = 0;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() != ".tex") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(fix_all_problem(text, &mended), "") << entry.path();
+  }
+  EXPECT_GT(mended, 1000u);
+}
+#endif
 
 }  // namespace
