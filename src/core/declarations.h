@@ -20,6 +20,7 @@ struct Declarations {
   std::set<std::string, std::less<>> verbatim_environments;
   std::bitset<256> short_verbs;
   std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
+  unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
 };
 
 void declare_verbatim_environment(RunState &state, std::string_view name);
