@@ -67,7 +67,8 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\UndefineShortVerb{\\\"}", b"\\MakeShortVerb{\\.}", b"\\MakeShortVerb{\\a}",
                 b"\\MakeShortVerb{\\ }", b"\\MakeShortVerb{\\|", b"\\documentclass{ltxdoc}",
                 b"\\documentclass[a,\nb]{ltxdoc}", b"\\documentclass[x]{article}",
-                b"\\documentclass", b"\\begin{document}", b"\\end{document}", b"\\begin {document}"]
+                b"\\documentclass", b"\\begin{document}", b"\\end{document}", b"\\begin {document}",
+                b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
          b"", b" inc2", b"{inc1", b"inc1 "]

@@ -124,6 +124,7 @@ RULES = r"""
 <INITIAL>\\newminted{BLANK}*\[[A-Za-z0-9@*]+\]{BLANK}*\{[A-Za-z0-9@*]+\}
 <INITIAL>\\(MakeShortVerb\*?|DefineShortVerb({BLANK}*{KEYS})?){BLANK}*\{\\[^\r\n]\}
 <INITIAL>\\(DeleteShortVerb|UndefineShortVerb){BLANK}*\{\\[^\r\n]\}
+<INITIAL>\\(index|glossary){BLANK}*\{([^{}]|\{[^{}]*\})*\}
 <INITIAL>\\documentclass[^A-Za-z]
 <INITIAL>\\documentclass{BLANK}*(\[[^]{}]*\]{BLANK}*)?\{ltxdoc\}
 <INCLUDED_PREAMBLE>\\begin{BLANK}*\{document\}
