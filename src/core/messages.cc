@@ -54,6 +54,7 @@ constexpr std::array<Message, code_count> messages = {
     MESSAGE(at_in_macro_name, "at-in-macro-name", "Do not use @ in LaTeX macro names. \"%s\""),
     MESSAGE(wrong_opening_quote, "wrong-opening-quote", "Use ` to begin quotation, not ' \"%s\""),
     MESSAGE(wrong_closing_quote, "wrong-closing-quote", "Use ' to end quotation, not ` \"%s\""),
+    MESSAGE(unknown_directive, "unknown-directive", "unknown \"%s\" in a scrutex directive"),
 };
 
 #undef MESSAGE
