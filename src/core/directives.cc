@@ -149,10 +149,10 @@ void obey_directive(RunState &state, const Directive &directive, std::uint64_t c
     case DirectiveVerb::ignore_next_line:
     case DirectiveVerb::ignore_file: state.silencing.add(directive, file.name, file.line); break;
     case DirectiveVerb::verbatim:
-      // DECLARATIONS: each name becomes a verbatim-like environment here.
+      for (const std::string &name : directive.names) declare_verbatim_environment(state, name);
       break;
     case DirectiveVerb::shortverb:
-      // DECLARATIONS: the character becomes a short verb here.
+      if (directive.short_verb) declare_short_verb(state, *directive.short_verb);
       break;
     case DirectiveVerb::unknown: break;
   }

@@ -15,13 +15,16 @@ namespace scrutex {
 
 // A file being read: its bytes, the name it was opened by, its identity (to
 // spot a file that includes itself), how many of its bytes the scanner has
-// taken in, and the line the scanner stands on.
+// taken in, the line the scanner stands on, and whether it is included with
+// a preamble of its own (docmute, subfiles, standalone), whose \end{document}
+// ends it.
 struct SourceFile {
   std::unique_ptr<Input> input;
   std::string name;
   std::string identity;
   std::uint64_t bytes_read = 0;
   int line = 1;
+  bool own_preamble = false;  // an included file that is a document of its own
 };
 
 struct include_record {

@@ -1,13 +1,15 @@
 // The state of one check, which the scanner carries as its extra data: the
 // scanner's memory, the files being read with the line of each, the
 // silencing that directive comments set up, the reporter, the group stack,
-// and the little context that skipping text needs.
+// the little context that skipping text needs, and what the document has
+// declared about how it is read.
 // Nothing outlives a check.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "declarations.h"
 #include "directives.h"
 #include "group_stack.h"
 #include "include_stack.h"
@@ -30,6 +32,7 @@ struct RunState {
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
+  Declarations declared;           // verbatim environments and short verbs the document made
 };
 
 // Reads the document opened in state, and every file it includes, to its end.

@@ -1,0 +1,34 @@
+// What a document declares about how the rest of it is read: environments
+// whose body LaTeX takes as it stands (fancyvrb, listings, tcolorbox and
+// minted let a document make its own), and short verbs, the characters that
+// shortvrb and fancyvrb turn into \verb with themselves as the delimiter.
+// A declaration holds from where it is read to the end of the check, across
+// files; it is run state, so two checks never share one.
+#pragma once
+
+#include <bitset>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace scrutex {
+
+struct RunState;
+
+struct Declarations {
+  std::set<std::string, std::less<>> verbatim_environments;
+  std::bitset<256> short_verbs;
+  std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
+  unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
+};
+
+void declare_verbatim_environment(RunState &state, std::string_view name);
+// The declared name as it is kept for the rest of the check, or null.
+const char *declared_verbatim_environment(const RunState &state, std::string_view name);
+
+void declare_short_verb(RunState &state, unsigned char c);
+void undeclare_short_verb(RunState &state, unsigned char c);
+bool is_short_verb(const RunState &state, unsigned char c);
+
+}  // namespace scrutex
