@@ -171,7 +171,9 @@ TEST(Records, SilencedWarningsAreCountedOnceAndNeverHandedOver) {
     for (const Warning &w : sink.warnings) codes.push_back(w.code);
     EXPECT_EQ(codes, c.handed_over) << c.text;
     for (const Warning &w : sink.warnings) {
-      if (w.code == Code::unknown_directive) EXPECT_EQ(bytes(c.text, w.at), "nope");
+      if (w.code == Code::unknown_directive) {
+        EXPECT_EQ(bytes(c.text, w.at), "nope");
+      }
     }
   }
   MemorySource nothing;
