@@ -52,6 +52,11 @@ class IncludeStack {
   void *resume();
 
   SourceFile &current() { return current_; }
+  const SourceFile &current() const { return current_; }
+  // Whether that line of that file is still being read: the current line of
+  // the current file, or the line of a suspended file that includes the
+  // files after it.
+  bool reading(const std::string &name, int line) const;
   const std::vector<include_record> &records() const { return istack_; }
 
   // The scanner's read: fills buffer from the current file; -1 when it

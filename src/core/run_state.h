@@ -1,7 +1,8 @@
 // The state of one check, which the scanner carries as its extra data: the
-// scanner's memory, the files being read with the line of each, the group
-// stack, the reporter, the little context that skipping text needs, and
-// what the document has declared about how it is read.
+// scanner's memory, the files being read with the line of each, the
+// silencing that directive comments set up, the reporter, the group stack,
+// the little context that skipping text needs, and what the document has
+// declared about how it is read.
 // Nothing outlives a check.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "declarations.h"
+#include "directives.h"
 #include "group_stack.h"
 #include "include_stack.h"
 #include "reporter.h"
@@ -17,12 +19,14 @@
 namespace scrutex {
 
 struct RunState {
-  RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files) {}
+  RunState(FileSource &files, Sink &sink)
+      : includes(files), report(sink, silencing, includes), groups(report) {}
 
   ScannerMemory scanner_memory;    // released after everything that uses it
+  IncludeStack includes;
+  Silencing silencing;
   Reporter report;
   GroupStack groups;
-  IncludeStack includes;
   int def_count = 0;               // brace depth inside a skipped definition
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
   const char *verbatim_name = "";  // the verbatim environment being skipped
