@@ -58,8 +58,9 @@ enum class Code : std::uint8_t {
   at_in_macro_name,              // Do not use @ in LaTeX macro names. "NAME"
   wrong_opening_quote,           // Use ` to begin quotation, not ' "CONTEXT"
   wrong_closing_quote,           // Use ' to end quotation, not ` "CONTEXT"
+  unknown_directive,             // unknown "WORD" in a scrutex directive
 };
-inline constexpr int code_count = 34;
+inline constexpr int code_count = 35;
 
 // The kebab-case name of a code ("missing-control-space"), and back; back
 // also from the enum's spelling ("missing_control_space").
@@ -95,7 +96,9 @@ std::string format_file_entered(std::string_view name);
 // many lines.
 void format_line(std::string &line, const Warning &warning);
 
-// Receives a check's findings as they are made, in the command line's order.
+// Receives a check's findings in the command line's order. The records of a
+// line come once the line has been read, since a directive comment at its
+// end may silence them; silenced warnings are never handed over.
 class Sink {
  public:
   virtual ~Sink() = default;
@@ -104,14 +107,19 @@ class Sink {
 
   // The bytes of a file exactly as the check read them, under the name its
   // warnings give, once the check has read it to its end (a file included
-  // twice is handed twice). Its warnings' byte ranges count in these bytes,
-  // so they are the text to give quick_fix: a file read again could have
-  // changed since. Handed only to a sink that wants them, as keeping them
-  // costs a copy of each file.
+  // twice is handed twice), which may be before the warnings of its last
+  // line. Its warnings' byte ranges count in these bytes, so they are the
+  // text to give quick_fix: a file read again could have changed since.
+  // Handed only to a sink that wants them, as keeping them costs a copy of
+  // each file.
   virtual bool wants_texts() const { return false; }
   virtual void file_read(std::string_view name, std::string_view text) {
     static_cast<void>(name), static_cast<void>(text);
   }
+
+  // Called once at the end of each check, however it ended, with the number
+  // of warning lines that directives silenced (both lines of a pair count).
+  virtual void silenced(std::size_t /*count*/) {}
 };
 
 // A sink that keeps the report as the command line would print it.

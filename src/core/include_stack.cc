@@ -52,6 +52,13 @@ void *IncludeStack::resume() {
 
 void IncludeStack::finish_document() { hand_text(current_); }
 
+bool IncludeStack::reading(const std::string &name, int line) const {
+  if (line == current_.line && name == current_.name) return true;
+  for (const include_record &record : istack_)
+    if (line == record.file.line && name == record.file.name) return true;
+  return false;
+}
+
 std::ptrdiff_t IncludeStack::read(char *buffer, std::size_t size) {
   std::ptrdiff_t count = current_.input->read(buffer, size);
   if (count <= 0) return count;

@@ -1,12 +1,16 @@
 // The state of one check, which the scanner carries as its extra data: the
-// scanner's memory, the files being read with the line of each, the group
-// stack, the reporter, and the little context that skipping text needs.
+// scanner's memory, the files being read with the line of each, the
+// silencing that directive comments set up, the reporter, the group stack,
+// the little context that skipping text needs, and what the document has
+// declared about how it is read.
 // Nothing outlives a check.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "declarations.h"
+#include "directives.h"
 #include "group_stack.h"
 #include "include_stack.h"
 #include "reporter.h"
@@ -15,17 +19,20 @@
 namespace scrutex {
 
 struct RunState {
-  RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files, sink) {}
+  RunState(FileSource &files, Sink &sink)
+      : includes(files, sink), report(sink, silencing, includes), groups(report) {}
 
   ScannerMemory scanner_memory;    // released after everything that uses it
+  IncludeStack includes;
+  Silencing silencing;
   Reporter report;
   GroupStack groups;
-  IncludeStack includes;
   int def_count = 0;               // brace depth inside a skipped definition
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
+  Declarations declared;           // verbatim environments and short verbs the document made
 };
 
 // Reads the document opened in state, and every file it includes, to its end.
