@@ -29,13 +29,15 @@ std::string CheckedTree::path_of(const std::string &name) const {
   return !name.empty() && name.front() == '/' ? normal_path(name) : normal_path(folder + "/" + name);
 }
 
-CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk) {
+CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk,
+                       const std::map<std::string, std::string> &texts_instead) {
   std::size_t slash = root.rfind('/');
   CheckedTree checked;
   checked.folder = slash == 0 ? "/" : root.substr(0, slash);
   std::unique_ptr<FileSource> saved = disk.files(checked.folder);
   MemorySource buffers(*saved);
   for (const auto &[uri, document] : documents.all()) buffers.add(document.path, document.text);
+  for (const auto &[path, text] : texts_instead) buffers.add(path, text);
   TreeSink sink(checked);
   checked.result = check(root.substr(slash + 1), buffers, sink);
   checked.warnings = std::move(sink.warnings);

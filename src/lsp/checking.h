@@ -27,7 +27,9 @@ struct CheckedTree {
   std::string path_of(const std::string &name) const;  // of a name a warning gives
 };
 
-// root: the absolute path of the document to check.
-CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk);
+// root: the absolute path of the document to check; texts_instead, by path,
+// texts read in place of the buffers' or the disk's (a fix tried out).
+CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk,
+                       const std::map<std::string, std::string> &texts_instead = {});
 
 }  // namespace scrutex::lsp
