@@ -34,8 +34,16 @@ std::vector<CodeAction> warning_actions(const FileFindings &file, const LineInde
     if (fix && silencings.emplace(fix->title, fix->edits.front().begin).second)
       actions.push_back(action_of(*fix, quickfix_kind, index, uri, {finding.diagnostic}));
   };
-  for (const Finding &finding : file.findings) {
-    if (!touches_lines_of(range, finding, index)) continue;
+  // The warnings under the range first, then the others of its lines.
+  std::size_t begin = index.offset(range.start), end = index.offset(range.end);
+  auto under = [&](const Finding &finding) { return finding.begin <= end && finding.end >= begin; };
+  std::vector<const Finding *> touched;
+  for (const Finding &finding : file.findings)
+    if (under(finding)) touched.push_back(&finding);
+  for (const Finding &finding : file.findings)
+    if (!under(finding) && touches_lines_of(range, finding, index)) touched.push_back(&finding);
+  for (const Finding *touched_finding : touched) {
+    const Finding &finding = *touched_finding;
     Warning warning = finding.warning();
     if (std::optional<Fix> fix = quick_fix(warning, file.text)) {
       actions.push_back(action_of(*fix, quickfix_kind, index, uri, {finding.diagnostic}));

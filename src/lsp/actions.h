@@ -13,8 +13,9 @@
 namespace scrutex::lsp {
 
 // The actions on the warnings whose lines the range touches, so that a
-// cursor anywhere on a warned line finds them: for each, its mend first
-// (the preferred action), then its silencing on its line and in its file.
+// cursor anywhere on a warned line finds them, those of the warnings under
+// the range first: for each, its mend (the preferred action), then its
+// silencing on its line and in its file.
 std::vector<CodeAction> warning_actions(const FileFindings &file, const LineIndex &index,
                                         const Range &range, const std::string &uri);
 
