@@ -5,9 +5,10 @@ this folder (a copy of it): doc.tex, which includes chapters/intro.tex.
 Usage: run_editor.py neovim|emacs SCRUTEX_LSP EDITORS_DIR
 
 The editor opens both files, gets the diagnostics of both, applies the quick
-fix at the chapter's \\ref, waits for the warning to go and ends the server
-(neovim.lua, emacs.el); this compares what it saw with the book's warnings, traced by
-hand below. Exits 77 when the editor (or eglot) is not installed.
+fix at the chapter's \\ref, waits for the warning to go, silences the other
+warning from the start of its line and hovers over the directive, fixes all
+of the document and ends the server (neovim.lua, emacs.el); this compares
+what it saw with the book's warnings, traced by hand below. Exits 77 when the editor (or eglot) is not installed.
 """
 import json
 import os
@@ -28,6 +29,16 @@ EXPECTED = {
     "action": 'Replace the space before "\\ref" with `~`',
     "fixed": "See e.g. the figure~\\ref{one}.\n",
     "after": [EG],
+    # From column 0 of the line: the directive at its end silences it.
+    "silence": "Silence missing-control-space on this line",
+    "silenced": "See e.g. the figure~\\ref{one}. % scrutex: ignore missing-control-space\n",
+    "after_silencing": [],
+    "hover": "**Scrutex directive** `ignore`",
+    # Fix all, as on saving, mends the document's one warning.
+    "fix_all": "Fix the 1 warning that needs no judgement",
+    "all_fixed": "\\documentclass{article}\n\\begin{document}\n\\input{chapters/intro}\n"
+                 "This is {\\it important\\/} news.\n\\end{document}\n",
+    "after_fix_all": [],
     # Asked to end, the server ends at once, by itself, with status 0.
     "shutdown": "ended at once with status 0",
 }
@@ -68,13 +79,14 @@ def normalised(editor, seen, exited):
     """The editor's own report in the form of EXPECTED."""
     seen["shutdown"] = shutdown(editor, seen, exited)
     if editor == "neovim":
-        seen["fixed"] = "".join(line + "\n" for line in seen.get("fixed", []))
+        for key in ("fixed", "silenced", "all_fixed"):
+            seen[key] = "".join(line + "\n" for line in seen.get(key, []))
         convert = lambda d: tuple(d[:5])
     else:
         def convert(d):
             match = re.match(r"scrutex \[([a-z-]+)\]: (.*)", d[0], re.S)
             return (match.group(1), d[1], d[2], d[3], match.group(2)) if match else tuple(d)
-    for key in ("doc", "intro", "after"):
+    for key in ("doc", "intro", "after", "after_silencing", "after_fix_all"):
         seen[key] = [convert(d) for d in seen.get(key) or []]
     return seen
 
