@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fix_testing.h"
 #include "scrutex/catalogue.h"
 #include "scrutex/directives.h"
 
@@ -19,25 +20,10 @@ namespace {
 using scrutex::Code;
 using scrutex::Warning;
 
-std::vector<Warning> warnings_of(std::string_view document) {
-  scrutex::MemorySource files;
-  files.add("doc.tex", std::string(document));
-  scrutex::CollectingSink sink;
-  scrutex::check("doc.tex", files, sink);
-  return sink.warnings;
-}
-
-std::string applied(const scrutex::Fix &fix, std::string text) {
-  for (auto edit = fix.edits.rbegin(); edit != fix.edits.rend(); ++edit)
-    text.replace(edit->begin, edit->end - edit->begin, edit->replacement);
-  return text;
-}
-
-std::multiset<std::pair<Code, std::string>> said(const std::vector<Warning> &warnings) {
-  std::multiset<std::pair<Code, std::string>> lines;
-  for (const Warning &warning : warnings) lines.emplace(warning.code, warning.message);
-  return lines;
-}
+using scrutex::testing::applied;
+using scrutex::testing::examples;
+using scrutex::testing::said;
+using scrutex::testing::warnings_of;
 
 // What silencing does to the document: "" when checking it again gives the
 // warnings before but those silenced (the kind's on the line, or in the
@@ -61,13 +47,7 @@ std::string silencing_problem(const std::string &document, const scrutex::Fix &f
   auto expected = said(before);
   for (std::size_t i = 0; i < before.size(); ++i)
     if (gone[i]) expected.erase(expected.find({before[i].code, before[i].message}));
-  auto after = said(warnings_of(applied(fix, document)));
-  std::string problem;
-  for (const auto &line : after)
-    if (!expected.count(line)) problem += "\n  new: " + line.second;
-  for (const auto &line : expected)
-    if (!after.count(line)) problem += "\n  gone: " + line.second;
-  return problem;
+  return scrutex::testing::differences(expected, applied(fix, document));
 }
 
 std::string problem_here(const std::string &document, const Warning &warning) {
@@ -157,18 +137,12 @@ TEST(SilenceInFile, AtTheTopOrInTheDirectiveThere) {
 // Every warning of the catalogue's examples, silenced on its line and in
 // its file.
 TEST(Silence, EachCatalogueExampleWarningGoesAndNothingElse) {
-  for (int i = 0; i < scrutex::code_count; ++i) {
-    std::string_view text = scrutex::explanation(static_cast<Code>(i));
-    for (std::size_t open = text.find("```latex\n"); open != std::string_view::npos;
-         open = text.find("```latex\n", open + 1)) {
-      std::size_t begin = open + 9, end = text.find("```", begin);
-      std::string example(text.substr(begin, end - begin));
+  for (int i = 0; i < scrutex::code_count; ++i)
+    for (const std::string &example : examples(scrutex::explanation(static_cast<Code>(i))))
       for (const Warning &warning : warnings_of(example)) {
         EXPECT_EQ(problem_here(example, warning), "") << example;
         EXPECT_EQ(problem_in_file(example, warning.code), "") << example;
       }
-    }
-  }
 }
 
 #ifdef SCRUTEX_CORPUS

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fix_testing.h"
 #include "scrutex/catalogue.h"
 
 namespace {
@@ -21,27 +22,9 @@ namespace {
 using scrutex::Code;
 using scrutex::Warning;
 
-std::vector<Warning> warnings_of(std::string_view document) {
-  scrutex::MemorySource files;
-  files.add("doc.tex", std::string(document));
-  scrutex::CollectingSink sink;
-  scrutex::check("doc.tex", files, sink);
-  return sink.warnings;
-}
-
-std::string applied(const scrutex::Fix &fix, std::string text) {
-  // From the end, so that the offsets of the edits before stay right.
-  for (auto edit = fix.edits.rbegin(); edit != fix.edits.rend(); ++edit)
-    text.replace(edit->begin, edit->end - edit->begin, edit->replacement);
-  return text;
-}
-
-// What the warnings say, without their places, which an edit may move.
-std::multiset<std::pair<Code, std::string>> said(const std::vector<Warning> &warnings) {
-  std::multiset<std::pair<Code, std::string>> lines;
-  for (const Warning &warning : warnings) lines.emplace(warning.code, warning.message);
-  return lines;
-}
+using scrutex::testing::applied;
+using scrutex::testing::said;
+using scrutex::testing::warnings_of;
 
 // The document fixed at the first warning of code, and whether the mend did
 // only what it is for; nothing when the document has no mend for it.
@@ -61,19 +44,7 @@ std::optional<std::string> mended(const std::string &document, Code code, std::s
   return after;
 }
 
-// The single-file examples of a catalogue section: the text of each latex
-// block whose output follows it directly.
-std::vector<std::string> examples(std::string_view section) {
-  std::vector<std::string> documents;
-  for (std::size_t at = section.find("```latex\n"); at != std::string_view::npos;
-       at = section.find("```latex\n", at + 1)) {
-    std::size_t begin = at + 9, end = section.find("\n```", begin);
-    documents.emplace_back(section.substr(begin, end + 1 - begin));
-    if (section.substr(end + 4).find("```latex") == section.substr(end + 4).find("```"))
-      documents.pop_back();  // a further file of the same example follows
-  }
-  return documents;
-}
+using scrutex::testing::examples;
 
 TEST(QuickFix, MendsEachCatalogueExampleOfItsKindAndNothingElse) {
   std::set<Code> mended_codes;
@@ -136,13 +107,7 @@ std::string fix_all_problem(const std::string &document, std::size_t *mended = n
     if (all.fix.edits[i - 1].end >= all.fix.edits[i].begin) return "edits overlap or touch";
   auto expected = said(before);
   for (std::size_t i : all.mended) expected.erase(expected.find({before[i].code, before[i].message}));
-  auto after = said(warnings_of(applied(all.fix, document)));
-  std::string problem;
-  for (const auto &line : after)
-    if (!expected.count(line)) problem += "\n  new: " + line.second;
-  for (const auto &line : expected)
-    if (!after.count(line)) problem += "\n  gone: " + line.second;
-  return problem;
+  return scrutex::testing::differences(expected, applied(all.fix, document));
 }
 
 // Every example of the catalogue in one document, so that mends meet.
