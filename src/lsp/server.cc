@@ -172,6 +172,7 @@ json Server::code_action(const json &params) {
   json actions = json::array();
   FileFindings *file = current_findings(at.uri);
   if (file == nullptr) return actions;
+  std::string path = *path_of(at.uri);  // there are findings for it
   LineIndex index(file->text, encoding_);
   if (wants_kind(at, quickfix_kind)) {
     std::vector<CodeAction> on_warnings = warning_actions(*file, index, at.range, at.uri);
@@ -180,22 +181,21 @@ json Server::code_action(const json &params) {
     bool mends = std::any_of(on_warnings.begin(), on_warnings.end(),
                              [](const CodeAction &action) { return action.preferred; });
     if (mends && mendable_count(*file) > 1)
-      if (auto all = fix_all_action(*file, fixed_all(at.uri, *file), index, quickfix_kind, at.uri))
+      if (auto all = fix_all_action(*file, fixed_all(path, *file), index, quickfix_kind, at.uri))
         actions.push_back(*all);
   }
   // Asked for by its kind only, as on saving, so that a menu of every
   // action does not show fix all twice.
   if (!at.only.empty() && wants_kind(at, fix_all_kind))
-    if (auto all = fix_all_action(*file, fixed_all(at.uri, *file), index, fix_all_kind, at.uri))
+    if (auto all = fix_all_action(*file, fixed_all(path, *file), index, fix_all_kind, at.uri))
       actions.push_back(*all);
   return actions;
 }
 
 // The file's fix all, checking its tree again with each trial of the
 // mends in place of the file, as its findings were made.
-const FixAll &Server::fixed_all(const std::string &uri, FileFindings &file) {
+const FixAll &Server::fixed_all(const std::string &path, FileFindings &file) {
   if (file.fixed_all) return *file.fixed_all;
-  std::string path = *path_of(uri);
   std::string root = root_publishing(path);
   auto check_again = [&](std::string_view text) {
     std::map<std::string, FileFindings> files =

@@ -58,7 +58,7 @@ class Server {
   // The findings of the document at uri, when they were made on its
   // current text; positions in the message count in that text.
   FileFindings *current_findings(const std::string &uri);
-  const FixAll &fixed_all(const std::string &uri, FileFindings &file);
+  const FixAll &fixed_all(const std::string &path, FileFindings &file);
   // The root whose check gave the file its findings.
   std::string root_publishing(const std::string &path) const;
 
