@@ -145,26 +145,30 @@ FileFindings *Server::current_findings(const std::string &uri) {
   return &found->second;
 }
 
+// Over a directive, what it does; over a warning, the catalogue's
+// explanation (a misspelt directive is both).
 json Server::hover(const json &params) {
   PositionParams at = position_params(params);
-  if (const Document *open = documents_.by_uri(at.uri))
-    if (std::optional<DirectiveHover> directive = directive_hover(open->text, at.position, encoding_))
-      return lsp::hover(directive->markdown, directive->range);
-  const FileFindings *file = current_findings(at.uri);
-  if (file == nullptr) return nullptr;
-  std::size_t offset = LineIndex(file->text, encoding_).offset(at.position);
   std::string markdown;
-  const Finding *first = nullptr;
-  for (const Finding &finding : file->findings) {
-    if (finding.begin > offset || finding.end < offset) continue;
-    std::string_view text = explanation(finding.code);
-    if (markdown.find(text) != std::string::npos) continue;  // both lines of a pair
-    if (first != nullptr) markdown += "\n---\n\n";
-    markdown += text;
-    if (first == nullptr) first = &finding;
+  std::optional<Range> range;
+  if (const Document *open = documents_.by_uri(at.uri))
+    if (std::optional<DirectiveHover> directive = directive_hover(open->text, at.position, encoding_)) {
+      markdown = std::move(directive->markdown);
+      range = directive->range;
+    }
+  if (const FileFindings *file = current_findings(at.uri)) {
+    std::size_t offset = LineIndex(file->text, encoding_).offset(at.position);
+    for (const Finding &finding : file->findings) {
+      if (finding.begin > offset || finding.end < offset) continue;
+      std::string_view text = explanation(finding.code);
+      if (markdown.find(text) != std::string::npos) continue;  // both lines of a pair
+      if (!markdown.empty()) markdown += "\n---\n\n";
+      markdown += text;
+      if (!range) range = finding.diagnostic.range;
+    }
   }
-  if (first == nullptr) return nullptr;
-  return lsp::hover(markdown, first->diagnostic.range);
+  if (!range) return nullptr;
+  return lsp::hover(markdown, *range);
 }
 
 json Server::code_action(const json &params) {
@@ -180,9 +184,8 @@ json Server::code_action(const json &params) {
     // Beside a mend, the mends of the whole file, when there are others.
     bool mends = std::any_of(on_warnings.begin(), on_warnings.end(),
                              [](const CodeAction &action) { return action.preferred; });
-    if (mends && mendable_count(*file) > 1)
-      if (auto all = fix_all_action(*file, fixed_all(path, *file), index, quickfix_kind, at.uri))
-        actions.push_back(*all);
+    if (mends && mendable_count(*file) > 1 && fixed_all(path, *file).mended.size() > 1)
+      actions.push_back(*fix_all_action(*file, fixed_all(path, *file), index, quickfix_kind, at.uri));
   }
   // Asked for by its kind only, as on saving, so that a menu of every
   // action does not show fix all twice.

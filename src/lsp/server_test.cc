@@ -286,6 +286,19 @@ TEST_F(Book, ActionsAtTheStartOfAWarnedLineAndSilencingThere) {
   EXPECT_NE(hover["contents"]["value"].get<std::string>().find("- `unwanted-space-after-brace`"), std::string::npos);
 }
 
+TEST_F(Book, HoverOverAMisspeltDirectiveSaysWhatItDoesAndExplainsTheWarning) {
+  start();
+  session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                            {"contentChanges", {{{"text", "Text. % scrutex: ignore missng-tie\n"}}}}});
+  session.run();
+  session.request(2, "textDocument/hover", {{"textDocument", {{"uri", chapter_uri}}}, {"position", {{"line", 0}, {"character", 28}}}});
+  json hover = session.run()[0]["result"];
+  std::string markdown = hover["contents"]["value"];
+  EXPECT_EQ(markdown.rfind("**Scrutex directive** `ignore`", 0), 0u);
+  EXPECT_NE(markdown.find("Not known, so doing nothing: `missng-tie`\n\n---\n\n### "), std::string::npos);
+  EXPECT_EQ(hover["range"], range(0, 6, 0, 34));
+}
+
 TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   start();
   session.notify("textDocument/didChange",
