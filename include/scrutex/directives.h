@@ -71,13 +71,18 @@ std::size_t comment_start(std::string_view line);
 // file: `% scrutex: ignore CODE` appended to the line the warning names, or
 // its code added to the line's ignore directive. Where a comment at the end
 // would change what the line says, `% scrutex: ignore-next-line CODE` goes on
-// a line of its own above (or the code joins the one there): a line that has
-// a comment already (a `%` that ends it on purpose is one), that is blank (a
-// comment would end the paragraph break it makes), that ends in a control
-// symbol `\` a blank would follow, or that ends inside the argument of a
-// command that reads it as verbatim text (\url{...}, \index{...}), where a
-// `%` is a character. Nothing for a warning in verbatim text, where no
-// comment is read.
+// a line of its own above, indented as the line is (or the code joins such a
+// directive there): a line that has a comment already (a `%` that ends it on
+// purpose is one), that is blank (a comment would end the paragraph break it
+// makes), that ends in a control symbol `\` a blank would follow, inside the
+// argument of a command that reads it as verbatim text (\url{...},
+// \index{...}), where a `%` is a character, or in a file name given to
+// \input, \include or \subfile without braces; and a line followed by one
+// that starts with what the checker reads with the line end before it (`~`,
+// `.`, `\ref`), which a comment would hide. The start of a file gets a
+// directive line of its own above everything; the empty last line of a file
+// that ends with a line end gets the directive with no line end. Nothing for
+// a warning in verbatim text, where no comment is read.
 std::optional<Fix> silence_here(const Warning &warning, std::string_view file_text);
 
 // The edit that silences every warning of the kind in the file:

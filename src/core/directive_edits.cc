@@ -2,6 +2,7 @@
 // on the warned line, or above it, or at the top of the file, a directive
 // goes so that it silences the warning and changes nothing else TeX reads.
 #include <array>
+#include <algorithm>
 #include <cctype>
 
 #include "scrutex/directives.h"
@@ -17,6 +18,13 @@ constexpr std::string_view ignore_file = "% scrutex: ignore-file ";
 // is a character, not a comment.
 constexpr std::array<std::string_view, 6> verbatim_argument_commands{
     "\\url{", "\\nolinkurl{", "\\path{", "\\href{", "\\index{", "\\lstinline{"};
+
+// Commands whose file name the checker reads up to a brace or the line end.
+constexpr std::array<std::string_view, 3> file_commands{"\\input", "\\include", "\\subfile"};
+
+// Commands the checker reads with the white space before them (a tie goes
+// there, or no space at all).
+constexpr std::array<std::string_view, 3> looking_back_commands{"\\ref", "\\cite", "\\footnote"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -91,15 +99,16 @@ std::optional<Edit> code_added(std::string_view text, const Line &line, Directiv
   return Edit{end, end, ", " + std::string(code)};
 }
 
-// Whether the line has an \input whose name is not in braces, which the
-// checker takes to the line end, comment and all.
+// Whether the line has an \input, \include or \subfile whose name is not
+// in braces, which the checker takes to the line end, comment and all.
 bool ends_in_bare_file_name(std::string_view line) {
-  for (std::size_t at = line.find("\\input"); at != std::string_view::npos;
-       at = line.find("\\input", at + 1)) {
-    std::size_t name = at + 6;
-    while (name < line.size() && is_blank(line[name])) ++name;
-    if (name > at + 6 && name < line.size() && line[name] != '{') return true;
-  }
+  for (std::string_view command : file_commands)
+    for (std::size_t at = line.find(command); at != std::string_view::npos; at = line.find(command, at + 1)) {
+      // At the line's end, the blank before the comment would start a name.
+      std::size_t after = at + command.size(), name = after;
+      while (name < line.size() && is_blank(line[name])) ++name;
+      if (name == line.size() || (name > after && line[name] != '{')) return true;
+    }
   return false;
 }
 
@@ -111,14 +120,18 @@ bool is_comment_line(std::string_view line) {
 }
 
 // Whether the line after starts with what the checker reads together with
-// the white space before it (`~`, `.`, `\\ref`, a quote), which a comment
-// would take away.
+// the line end before it, which a comment would take away: a tie, a mark,
+// an apostrophe, or \\ref, \\cite or \\footnote.
 bool next_line_looks_back(std::string_view text, const Line &line) {
   std::size_t next = line.end;
   while (next < text.size() && (is_blank(text[next]) || text[next] == '\r' || text[next] == '\n')) ++next;
-  if (next == text.size()) return false;
-  unsigned char c = static_cast<unsigned char>(text[next]);
-  return !(std::isalnum(c) || c >= 0x80 || c == '%');
+  std::string_view start = text.substr(next);
+  if (start.empty()) return false;
+  if (std::string_view("~.,;:!?'").find(start.front()) != std::string_view::npos) return true;
+  return std::any_of(looking_back_commands.begin(), looking_back_commands.end(), [&](std::string_view command) {
+    return start.starts_with(command) &&
+           (start.size() == command.size() || !std::isalpha(static_cast<unsigned char>(start[command.size()])));
+  });
 }
 
 // Whether a comment at the end of the line would change what TeX reads.

@@ -94,6 +94,11 @@ TEST(SilenceHere, AtTheLineEndOrAboveWhereACommentWouldChangeTheLine) {
        "% scrutex: ignore-next-line missing-control-space\r\nSee e.g. the list%\r\nof\r\n"},
       {"See e.g. the list \\url{http://a.b/c\n d}\n", Code::missing_control_space,
        "% scrutex: ignore-next-line missing-control-space\nSee e.g. the list \\url{http://a.b/c\n d}\n"},
+      // A comment would be read as the file's name, or start it.
+      {"See e.g. this \\input notes\n", Code::missing_control_space,
+       "% scrutex: ignore-next-line missing-control-space\nSee e.g. this \\input notes\n"},
+      {"See e.g. this \\let\\old\\subfile\n", Code::missing_control_space,
+       "% scrutex: ignore-next-line missing-control-space\nSee e.g. this \\let\\old\\subfile\n"},
       {"See e.g. this\\\\\n", Code::missing_control_space, "See e.g. this\\\\ % scrutex: ignore missing-control-space\n"},
       {"See e.g. this\\\nand\n", Code::missing_control_space,
        "% scrutex: ignore-next-line missing-control-space\nSee e.g. this\\\nand\n"},
