@@ -15,13 +15,18 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
     make_room(gstack_, gstack_size_, "stack out of memory");
     gstack_.emplace_back();  // within capacity: no allocation
   }
-  int is_italic = (kind == GK_MATH || kind == GK_DISPLAY_MATH) ? 1 : top_is_italic();
+  bool is_math = kind == GK_MATH || kind == GK_DISPLAY_MATH;
+  int is_italic = is_math ? 1 : top_is_italic();
+  bool in_formula = is_math || top_in_formula();
+  bool in_picture = top_in_picture();
   group_record &record = gstack_[depth_];
   record.opener.assign(opener);
   record.source_file.assign(at.file);
   record.kind = kind;
   record.line = at.line;
   record.is_italic = is_italic;
+  record.in_formula = in_formula;
+  record.in_picture = in_picture;
   record.begin = at.begin;
   record.end = at.end;
   ++depth_;

@@ -28,6 +28,8 @@ struct group_record {
   int kind;
   int line;                 // line on which the group opened
   int is_italic;            // text inside the group is italic (0 or 1)
+  bool in_formula;          // the group is part of a formula
+  bool in_picture;          // the group is part of picture code
   std::string source_file;  // file in which the group opened
   std::uint64_t begin, end; // the opener's bytes in that file
 };
@@ -48,6 +50,16 @@ class GroupStack {
   int top_is_italic() const { return depth_ == 0 ? 0 : gstack_[depth_ - 1].is_italic; }
   void set_top_italic(int italic) {
     if (depth_ != 0) gstack_[depth_ - 1].is_italic = italic;
+  }
+  // Whether the top group is read as a formula or as picture code; an empty
+  // stack is neither. A new group inherits both from the group it opens in.
+  bool top_in_formula() const { return depth_ != 0 && gstack_[depth_ - 1].in_formula; }
+  bool top_in_picture() const { return depth_ != 0 && gstack_[depth_ - 1].in_picture; }
+  void set_top_in_formula(bool in_formula) {
+    if (depth_ != 0) gstack_[depth_ - 1].in_formula = in_formula;
+  }
+  void set_top_in_picture(bool in_picture) {
+    if (depth_ != 0) gstack_[depth_ - 1].in_picture = in_picture;
   }
   const char *top_opener() const {
     return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener.c_str();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code_regions.h"
 #include "group_stack.h"
 #include "include_stack.h"
 #include "reporter.h"
@@ -26,6 +27,8 @@ struct RunState {
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
+  ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread
+  bool at_is_letter = false;       // between \makeatletter and \makeatother
 };
 
 // Reads the document opened in state, and every file it includes, to its end.
