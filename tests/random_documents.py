@@ -16,7 +16,11 @@ operators (with braces and dollar signs before the commas), \\ref and
 \\footnote, forbidden and @ commands, comments (some before an indented line)
 and escapes, \\input, \\include and \\subfile of files that exist, that do not,
 of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
-control, NUL and high bytes. Pieces often stand right next to one another,
+control, NUL and high bytes; braces that end their line (before blanks, a
+comment or the end of the file), text commands and \\tikz with their braces
+(in and out of formulas), picture environments, \\makeatletter and
+\\makeatother, character codes after control words and escaped characters
+after backquotes. Pieces often stand right next to one another,
 so that every kind of byte follows every other. The same seed always gives
 the same files.
 """
@@ -30,7 +34,7 @@ OTHER_HIGH = b"\xe4\xf6\xfc\xdf\xc4\xe9\xa0\x80\xff"
 
 ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
                 b"tabular", b"equation", b"align*", b"eqnarray", b"math",
-                b"displaymath", b"equations", b"verbatim", b"verbatim*", b"Verbatim",
+                b"displaymath", b"equations", b"tikzpicture", b"pgfpicture", b"cases", b"verbatim", b"verbatim*", b"Verbatim",
                 b"Verbatim*", b"BVerbatim", b"LVerbatim", b"lstlisting", b"minted",
                 b"comment", b"my env", b""]
 COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshape",
@@ -46,12 +50,15 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\gdef", b"\\newcommand", b"\\renewcommand", b"\\providecommand",
             b"\\definecolor", b"\\defeq", b"\\newenvironment", b"\\renewenvironment",
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
-            b"\\)", b"\\[", b"\\]", b"\\ "]
+            b"\\)", b"\\[", b"\\]", b"\\ ", b"\\makeatletter", b"\\makeatother",
+            b"\\makeatletterx", b"\\char", b"\\lccode", b"\\tikzset", b"\\textx@y"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
            b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14", b"{$}", b"{$$}",
-           b">{$}c<{$}", b"{$ }", b"{$$$}"]
+           b">{$}c<{$}", b"{$ }", b"{$$$}", b"{ %", b"{\t\n", b"{ \r\n", b"{ \r", b"{ ",
+           b"`A", b"`\\{", b"`\\}", b"`\\$", b"`\\%", b"`\\(", b"``\\(", b"`\\A", b"`\\\n",
+           b"```", b"~~"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
@@ -122,10 +129,26 @@ def italic(rng, depth):
     return b"{" + switch + rng.choice([b" ", b"", b"{", b"\n"]) + text + after + b"}" + after
 
 
+def brace_command(rng, depth):
+    """A text command or \\tikz and the brace group after it."""
+    command = rng.choice([b"\\text", b"\\textbf", b"\\textrm", b"\\emph", b"\\mbox",
+                          b"\\hbox", b"\\fbox", b"\\intertext", b"\\shortintertext",
+                          b"\\tikz", b"\\tikz", b"\\textit"])
+    if command == b"\\tikz" and rng.random() < 0.6:
+        command += rng.choice([b"", b" "]) + rng.choice(
+            [b"[baseline]", b"[]", b"[x={(1,0)}]", b"[a=[b]]", b"[a={b}c={[d]}]", b"[a\n]",
+             b"[{x}", b"[a]}"])
+    inside = body(rng, rng.randrange(6), depth + 1)
+    return command + rng.choice([b"", b"", b" ", b"\t", b"\n"]) + b"{" + \
+        rng.choice([b"", b" ", b"\n", b" \n", b"  %"]) + inside + \
+        rng.choice([b" .", b"1,...,5", b"a~~b", b" ~", b"", b"$ x .$"]) + b"}"
+
+
 def math(rng, depth):
     opener, closer = rng.choice([(b"$", b"$"), (b"$$", b"$$"), (b"\\(", b"\\)"),
                                  (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
-    inside = body(rng, rng.randrange(8), depth + 1) + rng.choice([b"", b" .", b"\\text{ a .}"])
+    inside = body(rng, rng.randrange(8), depth + 1) + \
+        rng.choice([b"", b" .", b"\\text{ a .}", b"{ x .}", b"~~", b"\\begingroup x .\\endgroup"])
     return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
         rng.choice([b"", b".", b"!", b"?", b" .", b"\n.", b"\r\n."])
 
@@ -191,8 +214,10 @@ def piece(rng, depth):
         return definition(rng, depth)
     if roll < 0.93:
         return include(rng)
-    if roll < 0.96:
+    if roll < 0.945:
         return italic(rng, depth)
+    if roll < 0.965:
+        return brace_command(rng, depth)
     return math(rng, depth)
 
 

@@ -1,30 +1,31 @@
 // Formulas and picture code as flags of the group records.
 #include "code_regions.h"
 
-#include <cstring>
+#include <initializer_list>
 
 #include "run_state.h"
 
 namespace scrutex {
 namespace {
 
-bool is_one_of(const char *name, std::initializer_list<const char *> names) {
-  for (const char *listed : names)
-    if (std::strcmp(name, listed) == 0) return true;
+// Names are compared by their length first: most environments differ there.
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view listed : names)
+    if (name == listed) return true;
   return false;
 }
 
 // The environments of the standard classes and of amsmath whose body is a
 // formula. Those that only stand inside one (split, aligned, cases, array,
 // pmatrix) need no list: a group opened in a formula is part of it.
-bool is_math_environment(const char *name) {
+bool is_math_environment(std::string_view name) {
   return is_one_of(name, {"equation", "equation*", "align", "align*", "alignat",
                           "alignat*", "flalign", "flalign*", "gather", "gather*",
                           "multline", "multline*", "eqnarray", "eqnarray*",
                           "displaymath", "math"});
 }
 
-bool is_picture_environment(const char *name) {
+bool is_picture_environment(std::string_view name) {
   return is_one_of(name, {"tikzpicture", "pgfpicture"});
 }
 
@@ -36,7 +37,7 @@ bool in_picture_code(const RunState &state) { return state.groups.top_in_picture
 
 bool in_code(const RunState &state) { return in_formula(state) || in_picture_code(state); }
 
-void mark_environment(GroupStack &groups, const char *name) {
+void mark_environment(GroupStack &groups, std::string_view name) {
   if (is_math_environment(name)) groups.set_top_in_formula(true);
   if (is_picture_environment(name)) groups.set_top_in_picture(true);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "group_stack.h"
 
@@ -23,7 +24,7 @@ bool in_picture_code(const RunState &state);
 bool in_code(const RunState &state);
 
 // Marks the environment just pushed as a formula or picture code by its name.
-void mark_environment(GroupStack &groups, const char *name);
+void mark_environment(GroupStack &groups, std::string_view name);
 
 // What a command makes of the brace group right after it.
 enum class BraceRole { plain, text, picture };

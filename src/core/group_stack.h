@@ -82,6 +82,7 @@ class GroupStack {
   void f_checkend(const char *name, const Spot &at);
 
  private:
+  void inherit(group_record &record) const;
   const char *describe(const char *prefix, const char *text, const char *suffix);
 
   Reporter &report_;
