@@ -1,16 +1,30 @@
-# Installation and the Debian package: the program (the language server
-# installs itself from src/lsp), its manual page, and the README, the
-# catalogue of messages, the editor set-up and the sample document as
-# documentation, each in the usual place for the install prefix.
+# Installation: the programs (the language server installs itself from
+# src/lsp), their manual pages, and the README, the catalogue of messages,
+# the editor set-up and the sample document as documentation, each in the
+# usual place for the install prefix. Everything installs into one of two
+# components, as Debian splits a library's project: `scrutex` (the programs,
+# their manual pages, the documentation) and `dev` (the library for other
+# programs, see library.cmake), which debian_packages.cmake turns into two
+# packages. An install() without a component belongs to scrutex.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME scrutex)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+
+# Installs a manual page of section 1, compressed as Debian wants it, with
+# the folder of the installed documentation written into its SEE ALSO.
+function(install_manual_page page)
+  get_filename_component(name ${page} NAME)
+  install(CODE "
+    set(manual_source \"${page}\")
+    set(manual_copy \"${PROJECT_BINARY_DIR}/${name}\")
+    set(docdir \"${CMAKE_INSTALL_DOCDIR}\")
+    set(mandir \"${CMAKE_INSTALL_MANDIR}\")
+    set(gzip \"${GZIP_PROGRAM}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/install_manual.cmake\")")
+endfunction()
 
 install(TARGETS scrutex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(CODE "
-  set(manual_source \"${PROJECT_SOURCE_DIR}/docs/scrutex.1\")
-  set(manual_copy \"${PROJECT_BINARY_DIR}/scrutex.1\")
-  set(docdir \"${CMAKE_INSTALL_DOCDIR}\")
-  set(mandir \"${CMAKE_INSTALL_MANDIR}\")
-  include(\"${PROJECT_SOURCE_DIR}/cmake/install_manual.cmake\")")
+install_manual_page(${PROJECT_SOURCE_DIR}/docs/scrutex.1)
 # The README keeps the layout of the sources around it, so that its links
 # work in the installed copy too: the catalogue, the editor set-up and the
 # picture of the web page in docs/, the sample document in examples/.
@@ -20,22 +34,3 @@ install(FILES docs/warnings.md docs/editors.md docs/web-page.png
 install(FILES examples/thesis.tex .github/scrutex-matcher.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES examples/chapters/method.tex DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/chapters)
-
-# `cpack` in the build directory makes scrutex_VERSION_ARCH.deb.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME scrutex)
-set(CPACK_PACKAGE_VENDOR "Scrutex maintainers")
-set(CPACK_PACKAGE_CONTACT "Scrutex maintainers <maintainers@users.noreply.c-seed-86a00908.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "consistency checker for LaTeX documents")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Scrutex reads a LaTeX document and the files it includes and reports\n\
-unbalanced groups and environments and common typographic mistakes, as\n\
-warning lines that editors and CI systems can step through. scrutex-lsp\n\
-shows the same warnings in any editor with a language client, as the text\n\
-is typed, with quick fixes.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION tex)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)

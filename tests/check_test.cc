@@ -139,6 +139,49 @@ TEST(Records, UnmatchedLinesNameEachOther) {
   EXPECT_FALSE(checked.records.warnings[4].partner);
 }
 
+// A sink that also keeps each count of silenced warnings it is told.
+class CountingSink : public CollectingSink {
+ public:
+  void silenced(std::size_t count) override { counts.push_back(count); }
+  std::vector<std::size_t> counts;
+};
+
+// The sink is told once per check how many warning lines directives
+// silenced, a pair as two, and none of them reaches it as a record; the
+// report of an unknown word has the word's bytes as its range.
+TEST(Records, SilencedWarningsAreCountedOnceAndNeverHandedOver) {
+  struct Case {
+    std::string text;
+    std::size_t silenced;
+    std::vector<Code> handed_over;
+  } cases[] = {
+      {"a . b\n", 0, {Code::space_before_mark}},
+      {"a . b \\hskip x % scrutex: ignore\n", 2, {}},
+      {"\\begin{a}\n\\end{b} % scrutex: ignore unmatched-closer\n{ x\n", 2,
+       {Code::unwanted_space_after_brace, Code::unmatched_closer, Code::unmatched_opener}},
+      {"% scrutex: ignore-file space-before-mark, nope\na . b\n", 1, {Code::unknown_directive}},
+  };
+  for (const Case &c : cases) {
+    MemorySource files;
+    files.add("doc.tex", c.text);
+    CountingSink sink;
+    EXPECT_EQ(check("doc.tex", files, sink).status, Status::ok) << c.text;
+    EXPECT_EQ(sink.counts, std::vector<std::size_t>{c.silenced}) << c.text;
+    std::vector<Code> codes;
+    for (const Warning &w : sink.warnings) codes.push_back(w.code);
+    EXPECT_EQ(codes, c.handed_over) << c.text;
+    for (const Warning &w : sink.warnings) {
+      if (w.code == Code::unknown_directive) {
+        EXPECT_EQ(bytes(c.text, w.at), "nope");
+      }
+    }
+  }
+  MemorySource nothing;
+  CountingSink sink;
+  EXPECT_EQ(check("missing", nothing, sink).status, Status::cannot_open);
+  EXPECT_EQ(sink.counts, std::vector<std::size_t>{0});
+}
+
 TEST(Sources, MemoryResolvesNamesAsTheDiskDoes) {
   MemorySource files("/project");
   files.add("doc.tex", "\\input{parts/./a}\\input{/project/parts/b.tex}\\input{parts/sub/../c}\\input{d}");

@@ -3,12 +3,13 @@
 
 Usage: editors_test.py emacs|auctex|vim|matchers SCRUTEX SOURCE_DIR
 
-The document tests/editors/doc.tex includes a file from a subdirectory and
-one from a sub-subdirectory, and gives warnings in all three files, warnings
-whose context runs over two lines, mismatch pairs whose second line points
-back to an earlier line, and several warnings on one line. It is copied into
-a folder whose name holds a blank, below the folder the editor starts in, as
-a thesis lies in its repository. Emacs (with its own LaTeX mode, and with
+The document tests/editors/doc.tex includes a file from a subdirectory, one
+from a sub-subdirectory and one from a subdirectory whose name holds a
+blank, and gives warnings in all four files, warnings whose context runs
+over two lines, mismatch pairs whose second line points back to an earlier
+line, and several warnings on one line. It is copied into a folder whose
+name holds a blank, below the folder the editor starts in, as a thesis lies
+in its repository. Emacs (with its own LaTeX mode, and with
 AUCTeX) and Vim are set up with the blocks of docs/editors.md and run the
 program themselves, on the document and on the included chapter of the
 sub-subdirectory, whose first command is not one of LaTeX's own. The VS Code
@@ -39,6 +40,9 @@ EXPECTED = [
     ("doc.tex", 7, "double space at \"~\n\""),
     ("doc.tex", 8, "double space at \" ~\""),
     ("chapters/part/end.tex", 1, "perhaps you should insert a `~' before \"\\ref\""),
+    ("chapters/related work/survey.tex", 1, "missing `\\ ' after \"e.g.\""),
+    ("chapters/related work/survey.tex", 1, "missing `\\ ' after \"i.e.\""),
+    ("chapters/related work/survey.tex", 2, "you may need a \\/ before \"one\""),
     ("doc.tex", 10, "<- unmatched \"\\end{itemize}\""),
     ("doc.tex", 2, "-> unmatched \"\\begin{document}\""),
     ("doc.tex", 11, "<- unmatched \"\\end{document}\""),
@@ -46,7 +50,8 @@ EXPECTED = [
     ("doc.tex", 12, "\"end of file doc.tex\" found at top level"),
 ]
 # The lines that are no warnings and must give none.
-OTHER_LINES = ["** chapters/intro:", '."', '"', "** chapters/part/end:"]
+OTHER_LINES = ["** chapters/intro:", '."', '"', "** chapters/part/end:",
+               "** chapters/related work/survey:"]
 
 # Where the editor starts, the document lies in this folder.
 FOLDER = "my thesis"
@@ -140,6 +145,7 @@ def check_emacs(top, env, editors_doc, with_auctex, failures):
     """Emacs's own LaTeX mode runs latex-mode-hook, AUCTeX's runs
     LaTeX-mode-hook: the set-up must serve both."""
     with open(os.path.join(top, "init.el"), "w") as f:
+        f.write(fenced_block(editors_doc, "elisp", "compilation-error-regexp-alist"))
         f.write(fenced_block(editors_doc, "elisp", "compile-command"))
     with open(os.path.join(top, "check.el"), "w") as f:
         f.write(EMACS_CHECK)

@@ -47,7 +47,11 @@ class Groups : public testing::Test {
   }
 
   TextSink sink;
-  Reporter report{sink};
+  // No file is being read, so the reporter holds no record back.
+  MemorySource files;
+  IncludeStack includes{files};
+  Silencing silencing;
+  Reporter report{sink, silencing, includes};
   GroupStack stack{report};
 };
 

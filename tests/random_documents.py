@@ -18,9 +18,14 @@ and escapes, \\input, \\include and \\subfile of files that exist, that do not,
 of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
 control, NUL and high bytes; braces that end their line (before blanks, a
 comment or the end of the file), text commands and \\tikz with their braces
-(in and out of formulas), picture environments, \\makeatletter and
-\\makeatother, character codes after control words and escaped characters
-after backquotes. Pieces often stand right next to one another,
+(in and out of formulas), picture environments (with short verbs in them),
+\\makeatletter and \\makeatother, character codes after control words and
+escaped characters after backquotes; and the declarations that change how the
+rest is read: verbatim environments of the document's own (with
+\\VerbatimEnvironment in the begin code of a definition), short verbs made and
+ended (also of a letter or a period), class lines with and without ltxdoc,
+\\begin{document} and \\end{document}, and included files that start with a
+preamble. Pieces often stand right next to one another,
 so that every kind of byte follows every other. The same seed always gives
 the same files.
 """
@@ -36,7 +41,8 @@ ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
                 b"tabular", b"equation", b"align*", b"eqnarray", b"math",
                 b"displaymath", b"equations", b"tikzpicture", b"pgfpicture", b"cases", b"verbatim", b"verbatim*", b"Verbatim",
                 b"Verbatim*", b"BVerbatim", b"LVerbatim", b"lstlisting", b"minted",
-                b"comment", b"my env", b""]
+                b"comment", b"my env", b"", b"VerbatimL", b"pycode", b"snip2", b"wrap",
+                b"tcb", b"document"]
 COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshape",
             b"\\mediumseries", b"\\/", b"\\bgroup", b"\\egroup", b"\\begingroup",
             b"\\endgroup", b"\\space", b"\\ref", b"\\cite", b"\\footnote",
@@ -51,7 +57,8 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\definecolor", b"\\defeq", b"\\newenvironment", b"\\renewenvironment",
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
             b"\\)", b"\\[", b"\\]", b"\\ ", b"\\makeatletter", b"\\makeatother",
-            b"\\makeatletterx", b"\\char", b"\\lccode", b"\\tikzset", b"\\textx@y"]
+            b"\\makeatletterx", b"\\char", b"\\lccode", b"\\tikzset", b"\\textx@y",
+            b"\\VerbatimEnvironment", b"\\Vert"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
@@ -61,6 +68,16 @@ SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"```", b"~~"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
+DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment {snip2}",
+                b"\\newtcblisting[auto counter]{tcb}", b"\\DeclareTCBListing{tcb}",
+                b"\\newminted{py}", b"\\newminted[snip2]{c}", b"\\newminted{py",
+                b"\\MakeShortVerb{\\|}", b"\\MakeShortVerb*{\\\"}", b"\\DefineShortVerb{\\!}",
+                b"\\DefineShortVerb[x=\\{]{\\+}", b"\\DeleteShortVerb{\\|}",
+                b"\\UndefineShortVerb{\\\"}", b"\\MakeShortVerb{\\.}", b"\\MakeShortVerb{\\a}",
+                b"\\MakeShortVerb{\\ }", b"\\MakeShortVerb{\\|", b"\\documentclass{ltxdoc}",
+                b"\\documentclass[a,\nb]{ltxdoc}", b"\\documentclass[x]{article}",
+                b"\\documentclass", b"\\begin{document}", b"\\end{document}", b"\\begin {document}",
+                b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
          b"", b" inc2", b"{inc1", b"inc1 "]
@@ -98,8 +115,10 @@ def definition(rng, depth):
                        b"\\renewcommand\\x", b"\\newcommand{x}", b"\\newcommandx",
                        b"\\newenvironment{thm}", b"\\newenvironment{thm} ",
                        b"\\renewenvironment{my@env2*}[1]", b"\\newenvironment{bad name}",
+                       b"\\newenvironment{wrap}", b"\\renewenvironment{pycode}[1]",
                        b"\\definecolor", b"\\defeq", b"\\def"])
-    inner = body(rng, rng.randrange(6), depth + 1)
+    inner = rng.choice([b"", b"", b"\\VerbatimEnvironment", b"{\\VerbatimEnvironment}"]) + \
+        body(rng, rng.randrange(6), depth + 1)
     parts = [head, rng.choice([b"", b"", b"\n", b"\r\n", b"%\n  "]), b"{", inner,
              rng.choice([b"{", b"}", b"\\bgroup", b"\\egroup", b"\\{", b"\\}", b"\\\\",
                          b"\\\\}", b"\\\\%", b"\\%", b""]),
@@ -198,6 +217,8 @@ def piece(rng, depth):
     if roll < 0.75:
         return b"%" + body(rng, rng.randrange(4), depth + 1).replace(b"\n", b" ") + \
             rng.choice([b"\n", b"\r\n"]) + rng.choice([b"", b"", b" ", b"\t ", b"  "])
+    if roll < 0.765:
+        return rng.choice(DECLARATIONS)
     if roll < 0.77:
         return bytes([rng.choice(OTHER_HIGH + b"\x00\x01\x7f\x1b")])
     if roll < 0.78:
@@ -242,6 +263,9 @@ def document(seed):
     for name in ("inc1.tex", "inc2.tex"):
         if rng.random() < 0.7:
             files[name] = body(rng, rng.choice([0, 5, 40]))
+            if rng.random() < 0.2:
+                files[name] = b"\\documentclass{article}" + body(rng, rng.choice([0, 5])) + \
+                    rng.choice([b"\\begin{document}", b"%\\begin{document}\n", b""]) + files[name]
     if rng.random() < 0.1:
         files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files

@@ -8,6 +8,8 @@ Each recipe is the sh block after a `<!-- recipe: NAME -->` line. Exits 77
 
 Every expected output below is derived from the documents the case writes.
 """
+import functools
+import json
 import os
 import re
 import shutil
@@ -70,22 +72,47 @@ def check_refuses_no_document(label, scratch, recipe, failures):
                (result.returncode != 0, "DOC" in result.stderr), (True, True), failures)
 
 
-def check_ci_gate(scratch, recipes, failures):
-    recipe = recipes["ci-gate"]
-    scratch.write("thesis.tex", CLEAN.replace("Fine.", "\\input{chap}"))
-    scratch.write("chap.tex", "Fine.\n")
-    result = scratch.run("sh", "-c", recipe, DOC="thesis.tex")
-    expect("gate on a document whose include gives no warning", result.returncode, 0, failures)
-    scratch.write("chap.tex", "see e.g. the list\n")
-    result = scratch.run("sh", "-c", recipe, DOC="thesis.tex")
-    expect("gate on warnings: status", result.returncode, 1, failures)
-    expect("gate on warnings: summary", result.stderr, "scrutex: 1 warnings\n", failures)
-    expect("gate on warnings: log shown", result.stdout,
-           '** chap:\n"chap.tex", line 1: %s\n' % EG_WARNING, failures)
+def matcher_regexp(readme):
+    """The GitHub Actions problem matcher that sits beside the README."""
+    path = os.path.join(os.path.dirname(readme), ".github", "scrutex-matcher.json")
+    with open(path) as f:
+        return re.compile(json.load(f)["problemMatcher"][0]["pattern"][0]["regexp"])
+
+
+def check_found_from_top(label, scratch, output, matcher, failures):
+    """A problem matcher and an editor run at the top take each warning's
+    file from there, so every file the output names must be there."""
+    for line in output.splitlines():
+        m = matcher.search(line)
+        if m and not os.path.isfile(os.path.join(scratch.root, m.group(1))):
+            failures.append("%s: %r names no file from the top" % (label, line))
+
+
+def check_ci_gate(scratch, recipes, failures, folder, matcher):
+    recipe, doc = recipes["ci-gate"], folder + "thesis.tex"
+    label = "gate on %s" % doc
+    # An include by its absolute name keeps that name.
+    shared = os.path.join(scratch.root, "shared", "macros")
+    scratch.write(doc, CLEAN.replace("Fine.", "\\input{chap}\n\\input{%s}" % shared))
+    scratch.write(folder + "chap.tex", "Fine.\n")
+    scratch.write("shared/macros.tex", "Fine.\n")
+    result = scratch.run("sh", "-c", recipe, DOC=doc)
+    expect(label + " whose includes give no warning", result.returncode, 0, failures)
+    scratch.write(folder + "chap.tex", "see e.g. the list\n")
+    scratch.write("shared/macros.tex", "i.e. this\n")
+    result = scratch.run("sh", "-c", recipe, DOC=doc)
+    expect(label + " with warnings: status", result.returncode, 1, failures)
+    expect(label + " with warnings: summary", result.stderr, "scrutex: 2 warnings\n", failures)
+    expect(label + " with warnings: log shown", result.stdout,
+           '** chap:\n"%schap.tex", line 1: %s\n** %s:\n"%s.tex", line 1: %s\n'
+           % (folder, EG_WARNING, shared, shared, EG_WARNING.replace("e.g.", "i.e.")),
+           failures)
+    check_found_from_top(label, scratch, result.stdout, matcher, failures)
     check_refuses_no_document("gate", scratch, recipe, failures)
-    os.remove(os.path.join(scratch.root, "thesis.tex"))
-    expect("gate on a missing document",
-           scratch.run("sh", "-c", recipe, DOC="thesis.tex").returncode, 2, failures)
+    os.remove(os.path.join(scratch.root, doc))
+    for missing in (doc, "no such folder/thesis.tex"):
+        expect("gate on a missing " + missing,
+               scratch.run("sh", "-c", recipe, DOC=missing).returncode, 2, failures)
 
 
 def check_parallel(scratch, recipes, failures):
@@ -169,27 +196,30 @@ NEW_IN_GROWN = ('"thesis.tex", line 8: %s\n'
                 '"thesis.tex", line 9: Whitespace before punctation mark in "\n!"\n' % EG_WARNING)
 
 
-def check_ci_gate_baseline(scratch, recipes, failures):
+def check_ci_gate_baseline(scratch, recipes, failures, folder, matcher):
     scratch.install("bin/scrutex-new", recipes["scrutex-new"])
-    gate = recipes["ci-gate-baseline"]
+    gate, doc = recipes["ci-gate-baseline"], folder + "thesis.tex"
     expect("gate without a baseline: refused",
-           scratch.run("sh", "-c", gate, DOC="thesis.tex").returncode != 0, True, failures)
-    scratch.write("thesis.tex", OLD)
-    scratch.write("chap.tex", CHAP)
+           scratch.run("sh", "-c", gate, DOC=doc).returncode != 0, True, failures)
+    scratch.write(doc, OLD)
+    scratch.write(folder + "chap.tex", CHAP)
     check_refuses_no_document("recording the baseline", scratch, recipes["baseline"], failures)
-    recorded = scratch.run("sh", "-c", recipes["baseline"], DOC="thesis.tex")
-    expect("baseline recorded and staged", (recorded.returncode, scratch.run(
-        "git", "diff", "--cached", "--name-only").stdout), (0, "scrutex.baseline\n"), failures)
+    recorded = scratch.run("sh", "-c", recipes["baseline"], DOC=doc)
+    expect("baseline of %s recorded and staged beside it" % doc, (recorded.returncode, scratch.run(
+        "git", "diff", "--cached", "--name-only").stdout), (0, folder + "scrutex.baseline\n"),
+        failures)
     for label, text in [("the recorded document", OLD), ("lines moved", SHIFTED)]:
-        scratch.write("thesis.tex", text)
-        result = scratch.run("sh", "-c", gate, DOC="thesis.tex")
+        scratch.write(doc, text)
+        result = scratch.run("sh", "-c", gate, DOC=doc)
         expect("gate with a baseline, %s" % label, (result.returncode, result.stdout),
                (0, ""), failures)
-    scratch.write("thesis.tex", GROWN)
-    result = scratch.run("sh", "-c", gate, DOC="thesis.tex")
-    expect("gate with a baseline on new warnings",
+    scratch.write(doc, GROWN)
+    result = scratch.run("sh", "-c", gate, DOC=doc)
+    expect("gate with a baseline on new warnings in " + doc,
            (result.returncode, result.stdout, result.stderr),
-           (1, NEW_IN_GROWN, "scrutex: 2 new warnings\n"), failures)
+           (1, NEW_IN_GROWN.replace('"thesis.tex"', '"%sthesis.tex"' % folder),
+            "scrutex: 2 new warnings\n"), failures)
+    check_found_from_top("gate with a baseline", scratch, result.stdout, matcher, failures)
     check_refuses_no_document("gate with a baseline", scratch, gate, failures)
 
 
@@ -235,8 +265,13 @@ def main():
     if missing:
         failures.append("the README has no recipes %s" % ", ".join(missing))
     else:
-        for check in [check_ci_gate, check_parallel, check_pre_commit,
-                      check_ci_gate_baseline, check_pre_commit_baseline]:
+        matcher = matcher_regexp(readme)
+        # The gates run at the top, on a document there and on one in a
+        # folder below, whose name has a blank.
+        gates = [functools.partial(check, folder=folder, matcher=matcher)
+                 for check in (check_ci_gate, check_ci_gate_baseline)
+                 for folder in ("", "my thesis/")]
+        for check in gates + [check_parallel, check_pre_commit, check_pre_commit_baseline]:
             with tempfile.TemporaryDirectory() as directory:
                 check(Scratch(directory, scrutex), found, failures)
     for failure in failures:

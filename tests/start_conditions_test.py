@@ -20,7 +20,8 @@ RULES = r"""
 # Escapes, comments, line ends
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\\
 <INITIAL,DEF_BODY,NEWENV_BODY>\\%
-<INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>%.*(\n{BLANK}*)?
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>%.*(\n{BLANK}*)?
+<DEF_BODY,NEWENV_BODY>%.*(\n{BLANK}*)?
 <INITIAL,DEF_BODY,NEWENV_BODY,AFTER_ITCORR,NEED_ITCORR>{EOL}
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\{
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\}
@@ -54,6 +55,7 @@ RULES = r"""
 <DEF_BODY>\}
 <DEF_BODY>.
 <INITIAL>\\(re)?newenvironment\{[A-Za-z0-9@*]+\}[^{]*
+<NEWENV_BODY>\\VerbatimEnvironment[^A-Za-z]
 <NEWENV_BODY>\{
 <NEWENV_BODY>\}
 <NEWENV_BODY>.
@@ -79,7 +81,7 @@ RULES = r"""
 <INITIAL>\\begin{BLANK}*{EOL}
 <BEGIN_ARG>[^\n}]+
 <BEGIN_ARG>[^\n}]+\r/\n
-<VERBATIM_BODY,LISTING_BODY>\\end{BLANK}*\{[A-Za-z*]+\}
+<VERBATIM_BODY,LISTING_BODY>\\end{BLANK}*\{[A-Za-z0-9@*]+\}
 <VERBATIM_BODY>\t
 <VERBATIM_BODY,LISTING_BODY>.
 <VERBATIM_BODY,LISTING_BODY>\n
@@ -124,6 +126,21 @@ RULES = r"""
 <INITIAL>\\(in(put|clude)|subfile)[\t {]
 <FILE_ARG>[^\n}]+
 <FILE_ARG>[^\n}]+\r/\n
+# Declarations: verbatim environments, short verbs, the class line; the
+# preamble of an included document and what follows its \end{document}
+<INITIAL>\\(DefineVerbatimEnvironment|lstnewenvironment){BLANK}*\{[A-Za-z0-9@*]+\}
+<INITIAL>\\(newtcblisting|DeclareTCBListing){BLANK}*({KEYS}{BLANK}*)?\{[A-Za-z0-9@*]+\}
+<INITIAL>\\newminted{BLANK}*\{[A-Za-z0-9@*]+\}
+<INITIAL>\\newminted{BLANK}*\[[A-Za-z0-9@*]+\]{BLANK}*\{[A-Za-z0-9@*]+\}
+<INITIAL>\\(MakeShortVerb\*?|DefineShortVerb({BLANK}*{KEYS})?){BLANK}*\{\\[^\r\n]\}
+<INITIAL>\\(DeleteShortVerb|UndefineShortVerb){BLANK}*\{\\[^\r\n]\}
+<INITIAL>\\(index|glossary){BLANK}*\{([^{}]|\{[^{}]*\})*\}
+<INITIAL>\\documentclass[^A-Za-z]
+<INITIAL>\\documentclass{BLANK}*(\[[^]{}]*\]{BLANK}*)?\{ltxdoc\}
+<INCLUDED_PREAMBLE>\\begin{BLANK}*\{document\}
+<INCLUDED_PREAMBLE>\\.|%.*|.
+<INCLUDED_PREAMBLE,FILE_TAIL>\n
+<FILE_TAIL>[^\n]+
 # Every other byte of ordinary text
 <INITIAL>.
 """
@@ -139,7 +156,9 @@ EXTRA_RULES = r"""
 # Fast paths: ordinary text taken more than a byte at a time where only the
 # catch-all could match inside it (the scanner's comment gives the argument).
 <INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
-<DEF_BODY,NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
+<DEF_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
+<NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}V])+
+<INCLUDED_PREAMBLE>[^\\%\n]+
 <INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\r\n]
 <INITIAL>{WS}{LETTER}+/[ \t\n][^ \t\r\n\\]
 <INITIAL>{LETTER}{LETTER}+[.!?,\\]

@@ -58,8 +58,9 @@ enum class Code : std::uint8_t {
   at_in_macro_name,              // Do not use @ in LaTeX macro names. "NAME"
   wrong_opening_quote,           // Use ` to begin quotation, not ' "CONTEXT"
   wrong_closing_quote,           // Use ' to end quotation, not ` "CONTEXT"
+  unknown_directive,             // unknown "WORD" in a scrutex directive
 };
-inline constexpr int code_count = 34;
+inline constexpr int code_count = 35;
 
 // The kebab-case name of a code ("missing-control-space"), and back.
 std::string_view code_name(Code code);
@@ -94,12 +95,17 @@ std::string format_file_entered(std::string_view name);
 // many lines.
 void format_line(std::string &line, const Warning &warning);
 
-// Receives a check's findings as they are made, in the command line's order.
+// Receives a check's findings in the command line's order. The records of a
+// line come once the line has been read, since a directive comment at its
+// end may silence them; silenced warnings are never handed over.
 class Sink {
  public:
   virtual ~Sink() = default;
   virtual void file_entered(std::string_view name) = 0;  // "** NAME:", before it is read
   virtual void warning(const Warning &warning) = 0;
+  // Called once at the end of each check, however it ended, with the number
+  // of warning lines that directives silenced (both lines of a pair count).
+  virtual void silenced(std::size_t /*count*/) {}
 };
 
 // A sink that keeps the report as the command line would print it.

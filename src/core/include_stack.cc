@@ -44,6 +44,13 @@ void *IncludeStack::resume() {
   return record.saved_buffer;
 }
 
+bool IncludeStack::reading(const std::string &name, int line) const {
+  if (line == current_.line && name == current_.name) return true;
+  for (const include_record &record : istack_)
+    if (line == record.file.line && name == record.file.name) return true;
+  return false;
+}
+
 std::ptrdiff_t IncludeStack::read(char *buffer, std::size_t size) {
   std::ptrdiff_t count = current_.input->read(buffer, size);
   if (count > 0) current_.bytes_read += static_cast<std::uint64_t>(count);

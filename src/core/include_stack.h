@@ -15,13 +15,16 @@ namespace scrutex {
 
 // A file being read: its bytes, the name it was opened by, its identity (to
 // spot a file that includes itself), how many of its bytes the scanner has
-// taken in, and the line the scanner stands on.
+// taken in, the line the scanner stands on, and whether it is included with
+// a preamble of its own (docmute, subfiles, standalone), whose \end{document}
+// ends it.
 struct SourceFile {
   std::unique_ptr<Input> input;
   std::string name;
   std::string identity;
   std::uint64_t bytes_read = 0;
   int line = 1;
+  bool own_preamble = false;  // an included file that is a document of its own
 };
 
 struct include_record {
@@ -49,6 +52,11 @@ class IncludeStack {
   void *resume();
 
   SourceFile &current() { return current_; }
+  const SourceFile &current() const { return current_; }
+  // Whether that line of that file is still being read: the current line of
+  // the current file, or the line of a suspended file that includes the
+  // files after it.
+  bool reading(const std::string &name, int line) const;
   const std::vector<include_record> &records() const { return istack_; }
 
   // The scanner's read: fills buffer from the current file; -1 when it

@@ -54,6 +54,7 @@ constexpr std::array<Message, code_count> messages = {
     MESSAGE(at_in_macro_name, "at-in-macro-name", "Do not use @ in LaTeX macro names. \"%s\""),
     MESSAGE(wrong_opening_quote, "wrong-opening-quote", "Use ` to begin quotation, not ' \"%s\""),
     MESSAGE(wrong_closing_quote, "wrong-closing-quote", "Use ' to end quotation, not ` \"%s\""),
+    MESSAGE(unknown_directive, "unknown-directive", "unknown \"%s\" in a scrutex directive"),
 };
 
 #undef MESSAGE
@@ -129,21 +130,25 @@ void Reporter::fill(Warning &warning, Code code, const Spot &at, const char *con
 }
 
 void Reporter::warn(Code code, const Spot &at, const char *context) {
-  fill(warning_, code, at, context);
-  warning_.partner.reset();
-  sink_.warning(warning_);
+  Held &held = next_slot(Held::Kind::warning);
+  fill(held.first, code, at, context);
+  held.first.partner.reset();
+  hold();
 }
 
 void Reporter::unmatched(const Spot &closer, const char *closer_text,
                          const Spot &opener, const char *opener_text) {
-  fill(warning_, Code::unmatched_closer, closer, closer_text);
-  fill(partner_, Code::unmatched_opener, opener, opener_text);
-  warning_.partner = partner_.at;
-  partner_.partner = warning_.at;
-  sink_.warning(warning_);
-  sink_.warning(partner_);
+  Held &held = next_slot(Held::Kind::pair);
+  fill(held.first, Code::unmatched_closer, closer, closer_text);
+  fill(held.second, Code::unmatched_opener, opener, opener_text);
+  held.first.partner = held.second.at;
+  held.second.partner = held.first.at;
+  hold();
 }
 
-void Reporter::file_entered(const char *name) { sink_.file_entered(name); }
+void Reporter::file_entered(const char *name) {
+  next_slot(Held::Kind::file).first.message.assign(name);
+  hold();
+}
 
 }  // namespace scrutex

@@ -1,10 +1,16 @@
 // Makes the warning records of a check and hands them to its sink: the
 // message of each kind, filled in with its context, at a spot of the file
-// being read.
+// being read. A record waits until every line it names has been read, since
+// a directive comment at the end of a line may silence it; everything the
+// sink receives keeps the order in which it was made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "directives.h"
+#include "include_stack.h"
 #include "scrutex/check.h"
 
 namespace scrutex {
@@ -20,7 +26,8 @@ struct Spot {
 
 class Reporter {
  public:
-  explicit Reporter(Sink &sink) : sink_(sink) {}
+  Reporter(Sink &sink, const Silencing &silencing, const IncludeStack &includes)
+      : sink_(sink), silencing_(silencing), includes_(includes) {}
 
   // The message of code, with context (a C string: a NUL ends it) where the
   // message shows one.
@@ -29,15 +36,38 @@ class Reporter {
   void unmatched(const Spot &closer, const char *closer_text, const Spot &opener,
                  const char *opener_text);
   void file_entered(const char *name);
+  // Hands over all that is still held, however the check ended, and tells
+  // the sink how many warning lines were silenced.
+  void finish();
 
  private:
+  // What waits to be handed over: a warning, the two lines of an unmatched
+  // pair (one finding, silenced as a whole), or a file entered.
+  struct Held {
+    enum class Kind { warning, pair, file } kind;
+    Warning first;   // the warning, the closer's line, or the file's name as its message
+    Warning second;  // the opener's line
+  };
+
   // The records are made in place, one after another, so that their strings
   // keep their room from one warning to the next.
   void fill(Warning &warning, Code code, const Spot &at, const char *context);
+  Held &next_slot(Held::Kind kind);
+  void hold();
+  bool read_through(const Held &held) const;
+  bool silenced(const Warning &warning) const;
+  void release(bool all);
+  void hand_over(const Held &held);
 
   Sink &sink_;
-  Warning warning_;
-  Warning partner_;
+  const Silencing &silencing_;
+  const IncludeStack &includes_;
+  // The records from first_held_ up to held_end_ wait; the slots outside
+  // keep their room for the next records.
+  std::vector<Held> held_;
+  std::size_t first_held_ = 0;
+  std::size_t held_end_ = 0;
+  std::size_t silenced_count_ = 0;
 };
 
 }  // namespace scrutex

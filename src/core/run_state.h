@@ -1,6 +1,8 @@
 // The state of one check, which the scanner carries as its extra data: the
-// scanner's memory, the files being read with the line of each, the group
-// stack, the reporter, and the little context that skipping text needs.
+// scanner's memory, the files being read with the line of each, the
+// silencing that directive comments set up, the reporter, the group stack,
+// the little context that skipping text needs, and what the document has
+// declared about how it is read.
 // Nothing outlives a check.
 #pragma once
 
@@ -8,6 +10,8 @@
 #include <string>
 
 #include "code_regions.h"
+#include "declarations.h"
+#include "directives.h"
 #include "group_stack.h"
 #include "include_stack.h"
 #include "reporter.h"
@@ -16,12 +20,14 @@
 namespace scrutex {
 
 struct RunState {
-  RunState(FileSource &files, Sink &sink) : report(sink), groups(report), includes(files) {}
+  RunState(FileSource &files, Sink &sink)
+      : includes(files), report(sink, silencing, includes), groups(report) {}
 
   ScannerMemory scanner_memory;    // released after everything that uses it
+  IncludeStack includes;
+  Silencing silencing;
   Reporter report;
   GroupStack groups;
-  IncludeStack includes;
   int def_count = 0;               // brace depth inside a skipped definition
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
   const char *verbatim_name = "";  // the verbatim environment being skipped
@@ -29,6 +35,7 @@ struct RunState {
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
   ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread
   bool at_is_letter = false;       // between \makeatletter and \makeatother
+  Declarations declared;           // verbatim environments and short verbs the document made
 };
 
 // Reads the document opened in state, and every file it includes, to its end.

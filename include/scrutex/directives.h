@@ -1,0 +1,65 @@
+// Directive comments: what a writer tells the checker in the document itself,
+// in a comment of the form "% scrutex: VERB ARGUMENTS". They silence warnings
+// where they stand (ignore, ignore-next-line, ignore-file) or declare what a
+// package the checker never reads defines (verbatim, shortverb).
+//
+// A check honours them on its own; this header is for the front-ends that
+// show a directive (hover) or write one (a quick fix).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scrutex/check.h"
+
+namespace scrutex {
+
+enum class DirectiveVerb {
+  ignore,            // the warnings that name the directive's line
+  ignore_next_line,  // the warnings that name the next line of the same file
+  ignore_file,       // the warnings from the directive's line to the file's end
+  verbatim,          // the environments named are verbatim-like from here on
+  shortverb,         // the character given delimits verbatim text from here on
+  unknown,           // a verb the checker does not know: nothing else is read
+};
+
+// A word of a directive as written, and where it starts in the comment text
+// that was parsed.
+struct DirectiveWord {
+  std::string text;
+  std::size_t offset = 0;
+};
+
+struct Directive {
+  DirectiveVerb verb = DirectiveVerb::unknown;
+  DirectiveWord verb_word;               // the verb as written
+  std::vector<DirectiveWord> arguments;  // after the verb, in order (none after an unknown verb)
+  std::size_t offset = 0;                // where "scrutex:" starts in the comment text
+
+  // For the three ignore verbs: the kinds silenced. No argument at all means
+  // every kind; otherwise the known codes among the arguments.
+  bool every_kind = false;
+  std::vector<Code> codes;
+
+  // For verbatim: the environment names. For shortverb: its one character.
+  std::vector<std::string> names;
+  std::optional<unsigned char> short_verb;
+
+  // The words the checker reports as "unknown ... in a scrutex directive",
+  // in order: an unknown verb alone, or each unknown code, or a shortverb
+  // argument that is not one character.
+  std::vector<DirectiveWord> unknown;
+};
+
+// Reads a comment's text after its percent sign (to the line end, which it
+// does not hold; a CR at its end is taken as part of a CR LF line end). A
+// directive is optional blanks, "scrutex:", optional blanks, a verb and its
+// arguments, separated by blanks or commas. Anything else, such as a comment
+// in which "scrutex:" does not come first or no verb follows it, is no
+// directive.
+std::optional<Directive> parse_directive(std::string_view comment);
+
+}  // namespace scrutex

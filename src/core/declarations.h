@@ -1,0 +1,42 @@
+// What a document declares about how the rest of it is read: environments
+// whose body LaTeX takes as it stands (fancyvrb, listings, tcolorbox and
+// minted let a document make its own), and short verbs, the characters that
+// shortvrb and fancyvrb turn into \verb with themselves as the delimiter
+// (except in the arguments of \index and \glossary, which LaTeX reads with
+// every special character made ordinary, short verbs included).
+// A declaration holds from where it is read to the end of the check, across
+// files; it is run state, so two checks never share one.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace scrutex {
+
+struct RunState;
+
+struct Declarations {
+  std::set<std::string, std::less<>> verbatim_environments;
+  std::bitset<256> short_verbs;
+  std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
+  unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
+  // The end of the \index or \glossary argument being read, where a short
+  // verb is an ordinary character, and the depth of the file it is in.
+  std::uint64_t sanitized_end = 0;
+  std::size_t sanitized_depth = 0;
+};
+
+void declare_verbatim_environment(RunState &state, std::string_view name);
+// The declared name as it is kept for the rest of the check, or null.
+const char *declared_verbatim_environment(const RunState &state, std::string_view name);
+
+void declare_short_verb(RunState &state, unsigned char c);
+void undeclare_short_verb(RunState &state, unsigned char c);
+bool is_short_verb(const RunState &state, unsigned char c);
+
+}  // namespace scrutex
