@@ -65,7 +65,7 @@ SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14", b"{$}", b"{$$}",
            b">{$}c<{$}", b"{$ }", b"{$$$}", b"{ %", b"{\t\n", b"{ \r\n", b"{ \r", b"{ ",
            b"`A", b"`\\{", b"`\\}", b"`\\$", b"`\\%", b"`\\(", b"``\\(", b"`\\A", b"`\\\n",
-           b"```", b"~~"]
+           b"```", b"~~", b"-|", b"|-", b"\\makeatother@"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
 DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment {snip2}",
