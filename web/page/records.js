@@ -25,6 +25,22 @@ export function reportText(bytes) {
   }
 }
 
+// The row of the other line of the pair that the row at index is half of:
+// the check reports a pair's two lines one after the other.
+function partnerRow(answer, index) {
+  const { table, columns } = answer;
+  const at = (row, column) => table[row * columns + column];
+  const count = table.length / columns;
+  for (const other of [index + 1, index - 1]) {
+    if (other < 0 || other >= count) continue;
+    if (at(other, Column.file) === at(index, Column.partnerFile) &&
+        at(other, Column.line) === at(index, Column.partnerLine) &&
+        at(other, Column.partnerFile) === at(index, Column.file) &&
+        at(other, Column.partnerLine) === at(index, Column.line)) return other;
+  }
+  return null;
+}
+
 function warningAt(answer, index) {
   const row = answer.table.subarray(index * answer.columns, (index + 1) * answer.columns);
   const partnerFile = row[Column.partnerFile];
@@ -36,7 +52,8 @@ function warningAt(answer, index) {
     end: row[Column.end],
     message: readableText(answer.report.subarray(row[Column.messageBegin], row[Column.messageEnd])),
     partner: partnerFile === noPartner ? null
-      : { file: readableText(answer.files[partnerFile]), line: row[Column.partnerLine] },
+      : { file: readableText(answer.files[partnerFile]), line: row[Column.partnerLine],
+          row: partnerRow(answer, index) },
   };
 }
 
