@@ -181,6 +181,9 @@ class TableSink : public scrutex::Sink {
   const std::string &report() const { return text_.text(); }
   const std::vector<std::uint32_t> &table() const { return table_; }
   const std::vector<std::string> &files() const { return files_; }
+  std::size_t silenced_count() const { return silenced_; }
+
+  void silenced(std::size_t count) override { silenced_ = count; }
 
  private:
   std::uint32_t file_index(const std::string &name) {
@@ -193,15 +196,17 @@ class TableSink : public scrutex::Sink {
   std::vector<std::uint32_t> table_;
   std::vector<std::string> files_;
   std::map<std::string, std::uint32_t> indices_;
+  std::size_t silenced_ = 0;
 };
 
 // Checks document in folder, both as the command line run in that folder
 // would see them, with files a JavaScript array of [absolute path, bytes]
 // pairs and no disk behind them; loose files (no path with a folder) are
 // read as LooseFiles reads them. progress is called with the bytes read so
-// far. Returns { ok, message, report, columns, table, files, readAs,
-// copiedAt, checkedAt }, files being the names the warnings give, which the
-// table's rows point to, readAs the [name, given file] pairs of the loose
+// far. Returns { ok, message, report, columns, table, files, silenced,
+// readAs, copiedAt, checkedAt }, files being the names the warnings give,
+// which the table's rows point to, silenced the number of warning lines that
+// directive comments silenced, readAs the [name, given file] pairs of the loose
 // files read for a name with a folder, and the two times (as the worker's
 // performance.now() gives them) when the files were in the module's memory
 // and when the check was done, for the page to say where its time goes.
@@ -240,6 +245,7 @@ val check_project(val files, std::string folder, std::string document, val progr
   answer.set("table", val::global("Uint32Array").new_(
                           emscripten::typed_memory_view(table.size(), table.data())));
   answer.set("files", file_names);
+  answer.set("silenced", static_cast<double>(sink.silenced_count()));
   answer.set("readAs", read_as);
   answer.set("copiedAt", copied_at);
   answer.set("checkedAt", checked_at);

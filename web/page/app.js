@@ -20,7 +20,8 @@ const warningList = new WarningList($('groups'), (file, warnings) =>
   worker.postMessage({ type: 'fixes', serial: shownSerial, file, warnings }));
 let downloadUrl = null;
 let reportBytes = new Uint8Array();
-// The check shown: { main, ok, count, counts } (counts by kind).
+// The check shown: { main, ok, count, counts, silenced } (counts by kind;
+// silenced, the warnings that directive comments silenced).
 let shownCheck = null;
 
 function setState(state, status, isError = false) {
@@ -116,11 +117,13 @@ function prepareDownload() {
   $('download').href = downloadUrl;
 }
 
-// The warnings shown and, once a kind is unticked, how many are hidden:
-// "16 warnings, 5 hidden".
-function shownCountText({ count, counts }) {
+// The warnings shown and, once a kind is unticked, how many are hidden, and
+// how many the document's directives silenced: "16 warnings, 5 hidden,
+// 2 silenced by directives".
+function shownCountText({ count, counts, silenced }) {
   const hidden = [...warningList.hidden].reduce((sum, code) => sum + (counts.get(code) ?? 0), 0);
-  return hidden === 0 ? countText(count) : `${countText(count - hidden)}, ${hidden} hidden`;
+  return [countText(count - hidden), hidden > 0 && `${hidden} hidden`,
+          silenced > 0 && `${silenced} silenced by directives`].filter(Boolean).join(', ');
 }
 
 function showCounts() {
@@ -163,7 +166,8 @@ function showResult(answer) {
   showKinds(read.counts);
   showNotes(answer, read.counts);
   warningList.show(read);
-  shownCheck = { main: answer.main, ok: answer.ok, count: read.count, counts: read.counts };
+  shownCheck = { main: answer.main, ok: answer.ok, count: read.count, counts: read.counts,
+                 silenced: answer.silenced };
   $('results').hidden = false;
   $('progress').hidden = true;
   showCounts();

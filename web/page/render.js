@@ -1,12 +1,13 @@
 // Shows a check's warnings: one collapsible group per file, in the order the
 // report first names the files, each warning with its line, kind, message,
-// the source text it is about, the catalogue's explanation and, where there
-// is one, the mend the checker offers. A large project has thousands of
+// the source text it is about, the catalogue's explanation, where there is
+// one, the mend the checker offers, and the directive comment that silences
+// it. A large project has thousands of
 // warnings, so a group's warnings are built when it is opened, a batch at a
 // time, and their mends are asked for then.
 import { marked } from './marked.js';
 import { readableText } from './project.js';
-import { mendAround, sourceAround } from './records.js';
+import { mendAround, silencingDirective, sourceAround } from './records.js';
 
 const batchSize = 100;
 // Up to this many warnings in all, every group starts open.
@@ -40,6 +41,35 @@ function explanationBlock(markdown) {
       details.append(body);
     }
   });
+  return details;
+}
+
+// The directive comment that silences the warning where it stands, for the
+// writer to copy into the document. Where the browser keeps the page from
+// the clipboard (over plain HTTP), the directive is selected instead.
+function silenceBlock(text, warning) {
+  const { directive, above } = silencingDirective(text, warning.begin, warning.code);
+  const details = element('details', 'silence');
+  details.append(element('summary', '', 'Silence it in the document'));
+  details.append(element('p', '', above ? `Put this on a line of its own above line ${warning.line}:`
+    : `Put this at the end of line ${warning.line}:`));
+  const pre = element('pre', 'source directive');
+  const code = element('code', '', directive);
+  pre.append(code);
+  const copy = element('button', '', 'Copy the directive');
+  copy.type = 'button';
+  const said = element('span', 'copied');
+  said.setAttribute('role', 'status');
+  copy.addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(directive);
+      said.textContent = ' Copied.';
+    } catch {
+      getSelection().selectAllChildren(code);
+      said.textContent = ' This browser does not let the page copy: the directive is selected for you to copy.';
+    }
+  });
+  details.append(pre, copy, said);
   return details;
 }
 
@@ -97,6 +127,7 @@ function warningItem(group, row, warning, warningList) {
   if (warning.partner) item.append(partnerLine(warning.partner, warningList));
   const markdown = warningList.explanations.get(warning.code);
   if (markdown) item.append(explanationBlock(markdown));
+  item.append(silenceBlock(group.text, warning));
   return item;
 }
 
@@ -148,7 +179,8 @@ export class WarningList {
     this.hidden = new Set();
   }
 
-  // Each mend goes after the source it mends, before the explanation. The
+  // Each mend goes after the source it mends, before the explanation and
+  // the directive that silences the warning. The
   // previews are scrolled once all are in, so that the page is laid out once.
   showMends(fixes) {
     const previews = [];
@@ -156,9 +188,7 @@ export class WarningList {
       const shown = this.items.get(row);
       if (!shown) continue;
       const block = mendBlock(shown.group.text, fix);
-      const explanation = shown.item.querySelector('.explanation');
-      if (explanation) explanation.before(block);
-      else shown.item.append(block);
+      shown.item.querySelector('.explanation, .silence').before(block);
       previews.push(block.querySelector('pre'));
     }
     previews.forEach(scrollToEdit);

@@ -207,6 +207,44 @@ class Fixtures(unittest.TestCase):
             browser.driver.find_element(By.LINK_TEXT, link).send_keys(Keys.ENTER)
             browser.wait_for(lambda: browser.driver.execute_script(focused) == message, message)
 
+    def test_a_warning_silenced_with_the_directive_the_page_offers(self):
+        browser = self.browser
+        driver = browser.driver
+
+        def paste(text):
+            driver.execute_script('document.getElementById("paste-box").open = true;'
+                                  'document.getElementById("paste").value = arguments[0]', text)
+            driver.find_element(By.ID, 'paste-check').click()
+            browser.wait_for(lambda: browser.state() == 'done', 'the check to end')
+
+        # The paste box as the other cases expect to find it.
+        self.addCleanup(driver.execute_script, 'document.getElementById("paste-box").open = false;'
+                        'document.getElementById("paste").value = ""')
+        paste('See e.g. the list.\nSee e.g. this. % a note\n')
+        offers = driver.execute_script('''
+            return [...document.querySelectorAll('.silence')].map((offer) =>
+              [offer.querySelector('p').textContent, offer.querySelector('code').textContent]);''')
+        # A comment on the line would swallow the directive: it goes above.
+        self.assertEqual(offers, [
+            ['Put this at the end of line 1:', ' % scrutex: ignore missing-control-space'],
+            ['Put this on a line of its own above line 2:', '% scrutex: ignore-next-line missing-control-space'],
+        ])
+        driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': browser.origin, 'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        first = driver.find_element(By.CSS_SELECTOR, '.silence')
+        first.find_element(By.TAG_NAME, 'summary').send_keys(Keys.ENTER)
+        first.find_element(By.TAG_NAME, 'button').send_keys(Keys.ENTER)
+        browser.wait_for(lambda: first.find_element(By.CLASS_NAME, 'copied').text == 'Copied.', 'the copy')
+        copied = driver.execute_async_script('navigator.clipboard.readText().then(arguments[0])')
+        self.assertEqual(copied, offers[0][1])
+        # Put where the page says, the directives silence both warnings, and
+        # the page counts them.
+        paste('See e.g. the list.' + offers[0][1] + '\n' + offers[1][1] + '\nSee e.g. this. % a note\n')
+        self.assertEqual(browser.report_text(), '')
+        self.assertEqual((browser.element('summary').text, browser.element('status').text),
+                         ('0 warnings, 2 silenced by directives in document.tex.',
+                          'Checked document.tex: 0 warnings, 2 silenced by directives.'))
+
     def test_pasted_text_by_keyboard_alone(self):
         browser = self.browser
         actions = webdriver.ActionChains(browser.driver)
