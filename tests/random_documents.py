@@ -23,7 +23,8 @@ comment or the end of the file), text commands and \\tikz with their braces
 escaped characters after backquotes; and the declarations that change how the
 rest is read: verbatim environments of the document's own (with
 \\VerbatimEnvironment in the begin code of a definition), short verbs made and
-ended (also of a letter or a period), class lines with and without ltxdoc,
+ended (also of a letter or a period) and made ordinary or active again by
+\\catcode, class lines with and without ltxdoc,
 \\begin{document} and \\end{document}, and included files that start with a
 preamble. Pieces often stand right next to one another,
 so that every kind of byte follows every other. The same seed always gives
@@ -77,7 +78,10 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\MakeShortVerb{\\ }", b"\\MakeShortVerb{\\|", b"\\documentclass{ltxdoc}",
                 b"\\documentclass[a,\nb]{ltxdoc}", b"\\documentclass[x]{article}",
                 b"\\documentclass", b"\\begin{document}", b"\\end{document}", b"\\begin {document}",
-                b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|"]
+                b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|",
+                b"{\\catcode`\\|=12 ", b"\\MakeShortVerb{\\|}{\\catcode `|12 |", b"\\catcode `|12",
+                b"\\catcode`\\| = 013", b"\\catcode`\\\"=0", b"\\catcode`\\|=\\active",
+                b"\\catcode`%=12\n"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
          b"", b" inc2", b"{inc1", b"inc1 "]

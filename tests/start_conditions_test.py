@@ -107,7 +107,9 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\.\.\.
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\(ref|cite)[^A-Za-z]
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\footnote[^A-Za-z]
-# Low-level commands, delimiters, font arguments, @ names, quotes, marks
+# Low-level commands (first a category given to a character), delimiters, font
+# arguments, @ names, quotes, marks
+<INITIAL>\\catcode{BLANK}*`(\\[^\r\n]|[^\\%\r\n]){BLANK}*=?{BLANK}*[0-9]+
 <INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)

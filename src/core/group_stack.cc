@@ -41,12 +41,14 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
   record.line = at.line;
   record.begin = at.begin;
   record.end = at.end;
+  record.ordinary_at_open = ordinary_;
   ++depth_;
 }
 
 void GroupStack::pop() {
   if (depth_ == 0) fail("Stack underflow", Status::stack_underflow);
   --depth_;
+  if (gstack_[depth_].kind != GK_FILE) ordinary_ = gstack_[depth_].ordinary_at_open;
 }
 
 const char *GroupStack::describe(const char *prefix, const char *text,

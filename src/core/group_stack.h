@@ -1,8 +1,11 @@
 // The group stack: every brace, \begingroup, environment, source file and
 // math group open at the current point, and the closing checks that match a
 // closer against the innermost open group and report the pairs that differ.
+// Like TeX's save stack, it also undoes, as a group closes, the category
+// changes a \catcode made inside it: which characters are ordinary.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,6 +35,7 @@ struct group_record {
   bool in_picture;          // the group is part of picture code
   std::string source_file;  // file in which the group opened
   std::uint64_t begin, end; // the opener's bytes in that file
+  std::bitset<256> ordinary_at_open;  // the characters made ordinary as the group opened
 };
 
 class GroupStack {
@@ -66,6 +70,14 @@ class GroupStack {
   }
   bool top_is_math() const { return top_kind() == GK_MATH || top_kind() == GK_DISPLAY_MATH; }
 
+  // The characters a \catcode made ordinary at the current point. The change
+  // lasts until the innermost group open at that point closes, or to the end
+  // of the check outside every group. A file is no group to TeX, so the end
+  // of a file undoes nothing.
+  void make_ordinary(unsigned char c) { ordinary_.set(c); }
+  void make_active(unsigned char c) { ordinary_.reset(c); }
+  bool is_ordinary(unsigned char c) const { return ordinary_.test(c); }
+
   std::span<const group_record> records() const { return {gstack_.data(), depth_}; }
   int capacity() const { return gstack_size_; }
 
@@ -91,6 +103,7 @@ class GroupStack {
   // instead of making strings anew.
   std::vector<group_record> gstack_;
   std::size_t depth_ = 0;
+  std::bitset<256> ordinary_;
   int gstack_size_ = 10;  // capacity in records: 10, doubled when full
   // The description made last. It grows with the text, so a long
   // environment or file name is described whole.
