@@ -316,7 +316,7 @@ TEST(Sources, TheChecksTextsAreHandedToTheSink) {
   // An included file's text may come before the warnings of its last line,
   // which are held until that line is done; the document's comes after its
   // last warnings.
-  EXPECT_EQ(sink.warnings_before, (std::vector<size_t>{0, 1, 6}));
+  EXPECT_EQ(sink.warnings_before, (std::vector<size_t>{0, 1, 5}));
 }
 
 #ifdef SCRUTEX_CORPUS

@@ -120,6 +120,29 @@ TEST_F(Groups, ItalicAtPush) {
   }
 }
 
+// As TeX's save stack does, closing a group undoes the category changes made
+// in it, also those made in a file read inside it; the end of a file itself,
+// which is no group to TeX, undoes nothing.
+TEST_F(Groups, CategoryChangesLastToTheEndOfTheirGroup) {
+  stack.make_ordinary('|');  // outside every group: for the rest of the check
+  push("{", GK_BRACE, 1);
+  stack.make_active('|');
+  stack.make_ordinary('"');
+  push("inc.tex", GK_FILE, 2, "inc.tex");
+  stack.make_ordinary('!');
+  push("itemize", GK_ENVIRONMENT, 3, "inc.tex");
+  stack.make_active('!');
+  stack.pop();
+  EXPECT_TRUE(stack.is_ordinary('!'));
+  stack.pop();  // the file
+  EXPECT_TRUE(stack.is_ordinary('!'));
+  EXPECT_FALSE(stack.is_ordinary('|'));
+  stack.pop();  // the brace
+  EXPECT_TRUE(stack.is_ordinary('|'));
+  EXPECT_FALSE(stack.is_ordinary('"'));
+  EXPECT_FALSE(stack.is_ordinary('!'));
+}
+
 TEST_F(Groups, EmptyStackHasNoTopGroup) {
   for (int kind = GK_BRACE; kind <= GK_DISPLAY_MATH; ++kind)
     EXPECT_NE(stack.top_kind(), kind);

@@ -16,11 +16,17 @@ operators (with braces and dollar signs before the commas), \\ref and
 \\footnote, forbidden and @ commands, comments (some before an indented line)
 and escapes, \\input, \\include and \\subfile of files that exist, that do not,
 of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
-control, NUL and high bytes, and the declarations that change how the rest
-is read: verbatim environments of the document's own (with \\VerbatimEnvironment
-in the begin code of a definition), short verbs made and ended (also of a
-letter or a period), class lines with and without ltxdoc, \\begin{document} and
-\\end{document}, and included files that start with a preamble. Pieces often stand right next to one another,
+control, NUL and high bytes; braces that end their line (before blanks, a
+comment or the end of the file), text commands and \\tikz with their braces
+(in and out of formulas), picture environments (with short verbs in them),
+\\makeatletter and \\makeatother, character codes after control words and
+escaped characters after backquotes; and the declarations that change how the
+rest is read: verbatim environments of the document's own (with
+\\VerbatimEnvironment in the begin code of a definition), short verbs made and
+ended (also of a letter or a period) and made ordinary or active again by
+\\catcode, class lines with and without ltxdoc,
+\\begin{document} and \\end{document}, and included files that start with a
+preamble. Pieces often stand right next to one another,
 so that every kind of byte follows every other. The same seed always gives
 the same files.
 """
@@ -34,7 +40,7 @@ OTHER_HIGH = b"\xe4\xf6\xfc\xdf\xc4\xe9\xa0\x80\xff"
 
 ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
                 b"tabular", b"equation", b"align*", b"eqnarray", b"math",
-                b"displaymath", b"equations", b"verbatim", b"verbatim*", b"Verbatim",
+                b"displaymath", b"equations", b"tikzpicture", b"pgfpicture", b"cases", b"verbatim", b"verbatim*", b"Verbatim",
                 b"Verbatim*", b"BVerbatim", b"LVerbatim", b"lstlisting", b"minted",
                 b"comment", b"my env", b"", b"VerbatimL", b"pycode", b"snip2", b"wrap",
                 b"tcb", b"document"]
@@ -51,12 +57,16 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\gdef", b"\\newcommand", b"\\renewcommand", b"\\providecommand",
             b"\\definecolor", b"\\defeq", b"\\newenvironment", b"\\renewenvironment",
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
-            b"\\)", b"\\[", b"\\]", b"\\ ", b"\\VerbatimEnvironment", b"\\Vert"]
+            b"\\)", b"\\[", b"\\]", b"\\ ", b"\\makeatletter", b"\\makeatother",
+            b"\\makeatletterx", b"\\char", b"\\lccode", b"\\tikzset", b"\\textx@y",
+            b"\\VerbatimEnvironment", b"\\Vert"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
            b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14", b"{$}", b"{$$}",
-           b">{$}c<{$}", b"{$ }", b"{$$$}"]
+           b">{$}c<{$}", b"{$ }", b"{$$$}", b"{ %", b"{\t\n", b"{ \r\n", b"{ \r", b"{ ",
+           b"`A", b"`\\{", b"`\\}", b"`\\$", b"`\\%", b"`\\(", b"``\\(", b"`\\A", b"`\\\n",
+           b"```", b"~~", b"-|", b"|-", b"\\makeatother@"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
 DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment {snip2}",
@@ -68,7 +78,10 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\MakeShortVerb{\\ }", b"\\MakeShortVerb{\\|", b"\\documentclass{ltxdoc}",
                 b"\\documentclass[a,\nb]{ltxdoc}", b"\\documentclass[x]{article}",
                 b"\\documentclass", b"\\begin{document}", b"\\end{document}", b"\\begin {document}",
-                b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|"]
+                b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|",
+                b"{\\catcode`\\|=12 ", b"\\MakeShortVerb{\\|}{\\catcode `|12 |", b"\\catcode `|12",
+                b"\\catcode`\\| = 013", b"\\catcode`\\\"=0", b"\\catcode`\\|=\\active",
+                b"\\catcode`%=12\n"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
          b"", b" inc2", b"{inc1", b"inc1 "]
@@ -139,10 +152,26 @@ def italic(rng, depth):
     return b"{" + switch + rng.choice([b" ", b"", b"{", b"\n"]) + text + after + b"}" + after
 
 
+def brace_command(rng, depth):
+    """A text command or \\tikz and the brace group after it."""
+    command = rng.choice([b"\\text", b"\\textbf", b"\\textrm", b"\\emph", b"\\mbox",
+                          b"\\hbox", b"\\fbox", b"\\intertext", b"\\shortintertext",
+                          b"\\tikz", b"\\tikz", b"\\textit"])
+    if command == b"\\tikz" and rng.random() < 0.6:
+        command += rng.choice([b"", b" "]) + rng.choice(
+            [b"[baseline]", b"[]", b"[x={(1,0)}]", b"[a=[b]]", b"[a={b}c={[d]}]", b"[a\n]",
+             b"[{x}", b"[a]}"])
+    inside = body(rng, rng.randrange(6), depth + 1)
+    return command + rng.choice([b"", b"", b" ", b"\t", b"\n"]) + b"{" + \
+        rng.choice([b"", b" ", b"\n", b" \n", b"  %"]) + inside + \
+        rng.choice([b" .", b"1,...,5", b"a~~b", b" ~", b"", b"$ x .$"]) + b"}"
+
+
 def math(rng, depth):
     opener, closer = rng.choice([(b"$", b"$"), (b"$$", b"$$"), (b"\\(", b"\\)"),
                                  (b"\\[", b"\\]"), (b"$", b"$$"), (b"\\[", b"$$")])
-    inside = body(rng, rng.randrange(8), depth + 1) + rng.choice([b"", b" .", b"\\text{ a .}"])
+    inside = body(rng, rng.randrange(8), depth + 1) + \
+        rng.choice([b"", b" .", b"\\text{ a .}", b"{ x .}", b"~~", b"\\begingroup x .\\endgroup"])
     return opener + inside + rng.choice([b"", b".", b"!", b"?", b","]) + closer + \
         rng.choice([b"", b".", b"!", b"?", b" .", b"\n.", b"\r\n."])
 
@@ -210,8 +239,10 @@ def piece(rng, depth):
         return definition(rng, depth)
     if roll < 0.93:
         return include(rng)
-    if roll < 0.96:
+    if roll < 0.945:
         return italic(rng, depth)
+    if roll < 0.965:
+        return brace_command(rng, depth)
     return math(rng, depth)
 
 

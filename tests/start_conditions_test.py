@@ -27,7 +27,7 @@ RULES = r"""
 <INITIAL,DEF_BODY,NEWENV_BODY>\\\}
 <INITIAL>\\\$
 # Braces; a closing brace right after an italic correction keeps the wait
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>\{{WS}
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\{({EOL}|{BLANK}+({EOL}|%)?)
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\{|\\bgroup
 <INITIAL,NEED_ITCORR>\}|\\egroup
 <AFTER_ITCORR>\}|\\egroup
@@ -74,6 +74,9 @@ RULES = r"""
 # listings
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
+# Commands whose brace group is text, or picture code
+<INITIAL>\\(text[A-Za-z]*|emph|mbox|hbox|fbox|intertext|shortintertext){BLANK}*\{
+<INITIAL>\\tikz{BLANK}*(\[([^\]\n{}]|\{[^{}\n]*\})*\]{BLANK}*)?\{
 <INITIAL>\\begin{BLANK}*\{
 <INITIAL>\\begin{BLANK}*{EOL}
 <BEGIN_ARG>[^\n}]+
@@ -104,13 +107,21 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\.\.\.
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\(ref|cite)[^A-Za-z]
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\footnote[^A-Za-z]
-# Low-level commands, delimiters, font arguments, @ names, quotes, marks
+# Low-level commands (first a category given to a character), delimiters, font
+# arguments, @ names, quotes, marks
+<INITIAL>\\catcode{BLANK}*`(\\[^\r\n]|[^\\%\r\n]){BLANK}*=?{BLANK}*[0-9]+
 <INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
+<INITIAL>\\makeat(letter|other)[^A-Za-z]
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
+# Character codes: a backquote after a control word, an escaped character
+# after a backquote, and a doubled backquote that opens a quotation
+<INITIAL>\\[A-Za-z]+`
+<INITIAL>`\\[^A-Za-z\r\n]
+<INITIAL>``+
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+[!.?]
 # Included files

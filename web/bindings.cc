@@ -7,6 +7,7 @@
 // of numbers, one row per warning, so that thousands of warnings cross into
 // JavaScript in a few copies instead of thousands of calls.
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <cstdint>
@@ -96,6 +97,45 @@ class CountingSource : public scrutex::FileSource {
   ProgressReporter &progress_;
 };
 
+// A project given as loose files, as a file picker hands them over: names
+// without their folders, every file in the top folder. An included name with
+// a folder part is then found by its last part, as the one given file of that
+// name, so that \input{chapters/intro} reads the intro.tex that was given.
+// Each such reading is kept, for the page to say how it read the project.
+class LooseFiles : public scrutex::FileSource {
+ public:
+  LooseFiles(scrutex::FileSource &files, bool loose) : files_(files), loose_(loose) {}
+
+  scrutex::OpenedFile open(const std::string &name) override {
+    scrutex::OpenedFile opened = files_.open(name);
+    const std::size_t slash = name.rfind('/');
+    if (opened.input || !loose_ || slash == std::string::npos) return opened;
+    const std::string in_top_folder = name.substr(slash);
+    scrutex::OpenedFile given = files_.open(in_top_folder);
+    if (!given.input) return opened;
+    const std::string given_name = given.name.substr(1);
+    // The name asked for, with the ".tex" the source added to find the file.
+    given.name = name + given.name.substr(in_top_folder.size());
+    read_as_.emplace_back(given.name, given_name);
+    return given;
+  }
+
+  // [name asked for, the given file read for it], in the order of reading.
+  const std::vector<std::pair<std::string, std::string>> &read_as() const { return read_as_; }
+
+ private:
+  scrutex::FileSource &files_;
+  bool loose_;
+  std::vector<std::pair<std::string, std::string>> read_as_;
+};
+
+// Whether any of the absolute paths is below the top folder.
+bool holds_folders(const std::vector<std::string> &paths) {
+  for (const std::string &path : paths)
+    if (path.find('/', 1) != std::string::npos) return true;
+  return false;
+}
+
 // The columns of a row of the warning table; web/page/records.js reads them
 // in the same order.
 enum Column : std::uint32_t {
@@ -141,6 +181,9 @@ class TableSink : public scrutex::Sink {
   const std::string &report() const { return text_.text(); }
   const std::vector<std::uint32_t> &table() const { return table_; }
   const std::vector<std::string> &files() const { return files_; }
+  std::size_t silenced_count() const { return silenced_; }
+
+  void silenced(std::size_t count) override { silenced_ = count; }
 
  private:
   std::uint32_t file_index(const std::string &name) {
@@ -153,27 +196,46 @@ class TableSink : public scrutex::Sink {
   std::vector<std::uint32_t> table_;
   std::vector<std::string> files_;
   std::map<std::string, std::uint32_t> indices_;
+  std::size_t silenced_ = 0;
 };
 
 // Checks document in folder, both as the command line run in that folder
 // would see them, with files a JavaScript array of [absolute path, bytes]
-// pairs and no disk behind them. progress is called with the bytes read so
-// far. Returns { ok, message, report, columns, table, files }, files being
-// the names the warnings give, which the table's rows point to.
+// pairs and no disk behind them; loose files (no path with a folder) are
+// read as LooseFiles reads them. progress is called with the bytes read so
+// far. Returns { ok, message, report, columns, table, files, silenced,
+// readAs, copiedAt, checkedAt }, files being the names the warnings give,
+// which the table's rows point to, silenced the number of warning lines that
+// directive comments silenced, readAs the [name, given file] pairs of the loose
+// files read for a name with a folder, and the two times (as the worker's
+// performance.now() gives them) when the files were in the module's memory
+// and when the check was done, for the page to say where its time goes.
 val check_project(val files, std::string folder, std::string document, val progress) {
   scrutex::MemorySource memory(std::move(folder));
+  std::vector<std::string> paths;
   const auto count = files["length"].as<unsigned>();
   for (unsigned i = 0; i < count; ++i) {
     val entry = files[i];
-    memory.add(entry[0].as<std::string>(), bytes_of(entry[1]));
+    paths.push_back(entry[0].as<std::string>());
+    memory.add(paths.back(), bytes_of(entry[1]));
   }
   ProgressReporter reporter(std::move(progress));
-  CountingSource source(memory, reporter);
+  CountingSource counting(memory, reporter);
+  LooseFiles loose(counting, !holds_folders(paths));
   TableSink sink;
-  scrutex::Result result = scrutex::check(document, source, sink);
+  const double copied_at = emscripten_get_now();
+  scrutex::Result result = scrutex::check(document, loose, sink);
+  const double checked_at = emscripten_get_now();
 
-  val names = val::array();
-  for (const std::string &name : sink.files()) names.call<void>("push", to_uint8_array(name));
+  val file_names = val::array();
+  for (const std::string &name : sink.files()) file_names.call<void>("push", to_uint8_array(name));
+  val read_as = val::array();
+  for (const auto &[name, given] : loose.read_as()) {
+    val pair = val::array();
+    pair.call<void>("push", to_uint8_array(name));
+    pair.call<void>("push", to_uint8_array(given));
+    read_as.call<void>("push", pair);
+  }
   const auto &table = sink.table();
   val answer = val::object();
   answer.set("ok", result.status == scrutex::Status::ok);
@@ -182,7 +244,11 @@ val check_project(val files, std::string folder, std::string document, val progr
   answer.set("columns", static_cast<unsigned>(column_count));
   answer.set("table", val::global("Uint32Array").new_(
                           emscripten::typed_memory_view(table.size(), table.data())));
-  answer.set("files", names);
+  answer.set("files", file_names);
+  answer.set("silenced", static_cast<double>(sink.silenced_count()));
+  answer.set("readAs", read_as);
+  answer.set("copiedAt", copied_at);
+  answer.set("checkedAt", checked_at);
   return answer;
 }
 

@@ -25,12 +25,25 @@ static bool can_be_short_verb(unsigned char c) {
   return !ascii_letter && never.find(static_cast<char>(c)) == std::string_view::npos;
 }
 
+// Declaring a short verb makes its character active again, also where a
+// \catcode had made it ordinary.
 void declare_short_verb(RunState &state, unsigned char c) {
-  if (can_be_short_verb(c)) state.declared.short_verbs.set(c);
+  if (!can_be_short_verb(c)) return;
+  state.declared.short_verbs.set(c);
+  state.groups.make_active(c);
 }
 
 void undeclare_short_verb(RunState &state, unsigned char c) { state.declared.short_verbs.reset(c); }
 
-bool is_short_verb(const RunState &state, unsigned char c) { return state.declared.short_verbs.test(c); }
+bool is_short_verb(const RunState &state, unsigned char c) {
+  return state.declared.short_verbs.test(c) && !state.groups.is_ordinary(c);
+}
+
+void assign_category(RunState &state, unsigned char c, bool active) {
+  if (active)
+    state.groups.make_active(c);
+  else if (is_short_verb(state, c))
+    state.groups.make_ordinary(c);
+}
 
 }  // namespace scrutex

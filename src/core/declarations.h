@@ -5,7 +5,9 @@
 // (except in the arguments of \index and \glossary, which LaTeX reads with
 // every special character made ordinary, short verbs included).
 // A declaration holds from where it is read to the end of the check, across
-// files; it is run state, so two checks never share one.
+// files; it is run state, so two checks never share one. A \catcode that
+// gives a short verb's character another category holds, as in TeX, only to
+// the end of the group it stands in (the group stack undoes it).
 #pragma once
 
 #include <bitset>
@@ -38,5 +40,8 @@ const char *declared_verbatim_environment(const RunState &state, std::string_vie
 void declare_short_verb(RunState &state, unsigned char c);
 void undeclare_short_verb(RunState &state, unsigned char c);
 bool is_short_verb(const RunState &state, unsigned char c);
+// A \catcode gave c a category, until the group open here closes: any but
+// active makes a short verb of c ordinary, active makes it a short verb again.
+void assign_category(RunState &state, unsigned char c, bool active);
 
 }  // namespace scrutex

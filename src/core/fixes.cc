@@ -204,17 +204,15 @@ std::optional<Fix> font_command(const Spot &spot) {
   return std::nullopt;
 }
 
-// "{ bold}": the blanks after the brace go; a line end after it is
-// commented out, as a brace that ends a line on purpose would be. The range
-// is the brace and what follows it.
+// "{ bold}": the blanks after the brace go. A brace that ends its line is
+// not reported, so text follows the blanks. The range is the brace and what
+// follows it.
 std::optional<Fix> brace_space(const Spot &spot) {
   if (spot.at(spot.begin) != '{') return std::nullopt;
   std::size_t after = spot.begin + 1, blanks = after;
   while (is_blank(spot.at(blanks))) ++blanks;
-  bool line_end = is_line_end(spot.at(blanks));
-  if (blanks == after && !line_end) return std::nullopt;
-  return one_edit(line_end ? "End the line with `%`" : "Remove the space after the `{`", after,
-                  blanks, line_end ? "%" : "");
+  if (blanks == after) return std::nullopt;
+  return one_edit("Remove the space after the `{`", after, blanks, "");
 }
 
 // " ~" or "~" and a line end: one tie is left.

@@ -69,7 +69,7 @@ TEST(QuickFix, MendsTheShapesTheExamplesDoNotShow) {
       {Code::missing_control_space, "see e.g.\nthe list\n", "see e.g.\\\nthe list\n"},
       {Code::space_before_footnote, "text\n  \\footnote{A note.}\n", "text\\footnote{A note.}\n"},
       {Code::space_before_mark, "the end  !\n", "the end!\n"},
-      {Code::unwanted_space_after_brace, "A {\nbold} word\n", "A {%\nbold} word\n"},
+      {Code::unwanted_space_after_brace, "A { \t bold} word\n", "A {bold} word\n"},
       {Code::unwanted_space_after_brace, "A {  bold} word\n", "A {bold} word\n"},
       {Code::dots_should_be_ellipsis, "and...so on\n", "and\\dots{}so on\n"},
       {Code::wrong_opening_quote, "He said ''hello'' to me.\n", "He said ``hello'' to me.\n"},

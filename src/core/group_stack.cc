@@ -10,26 +10,45 @@ namespace scrutex {
 
 void GroupStack::allocate() { take_first_room(gstack_, gstack_size_); }
 
+// A new group is italic, a formula or picture code as the group it opens in
+// is; on an empty stack it is none of these.
+void GroupStack::inherit(group_record &record) const {
+  if (depth_ == 0) {
+    record.is_italic = 0;
+    record.in_formula = record.in_picture = false;
+    return;
+  }
+  const group_record &outer = gstack_[depth_ - 1];
+  record.is_italic = outer.is_italic;
+  record.in_formula = outer.in_formula;
+  record.in_picture = outer.in_picture;
+}
+
 void GroupStack::push(const char *opener, int kind, const Spot &at) {
   if (depth_ == gstack_.size()) {
     make_room(gstack_, gstack_size_, "stack out of memory");
     gstack_.emplace_back();  // within capacity: no allocation
   }
-  int is_italic = (kind == GK_MATH || kind == GK_DISPLAY_MATH) ? 1 : top_is_italic();
   group_record &record = gstack_[depth_];
+  inherit(record);
+  if (kind == GK_MATH || kind == GK_DISPLAY_MATH) {
+    record.is_italic = 1;
+    record.in_formula = true;
+  }
   record.opener.assign(opener);
   record.source_file.assign(at.file);
   record.kind = kind;
   record.line = at.line;
-  record.is_italic = is_italic;
   record.begin = at.begin;
   record.end = at.end;
+  record.ordinary_at_open = ordinary_;
   ++depth_;
 }
 
 void GroupStack::pop() {
   if (depth_ == 0) fail("Stack underflow", Status::stack_underflow);
   --depth_;
+  if (gstack_[depth_].kind != GK_FILE) ordinary_ = gstack_[depth_].ordinary_at_open;
 }
 
 const char *GroupStack::describe(const char *prefix, const char *text,

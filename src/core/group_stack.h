@@ -1,8 +1,11 @@
 // The group stack: every brace, \begingroup, environment, source file and
 // math group open at the current point, and the closing checks that match a
 // closer against the innermost open group and report the pairs that differ.
+// Like TeX's save stack, it also undoes, as a group closes, the category
+// changes a \catcode made inside it: which characters are ordinary.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,8 +31,11 @@ struct group_record {
   int kind;
   int line;                 // line on which the group opened
   int is_italic;            // text inside the group is italic (0 or 1)
+  bool in_formula;          // the group is part of a formula
+  bool in_picture;          // the group is part of picture code
   std::string source_file;  // file in which the group opened
   std::uint64_t begin, end; // the opener's bytes in that file
+  std::bitset<256> ordinary_at_open;  // the characters made ordinary as the group opened
 };
 
 class GroupStack {
@@ -49,10 +55,28 @@ class GroupStack {
   void set_top_italic(int italic) {
     if (depth_ != 0) gstack_[depth_ - 1].is_italic = italic;
   }
+  // Whether the top group is read as a formula or as picture code; an empty
+  // stack is neither. A new group inherits both from the group it opens in.
+  bool top_in_formula() const { return depth_ != 0 && gstack_[depth_ - 1].in_formula; }
+  bool top_in_picture() const { return depth_ != 0 && gstack_[depth_ - 1].in_picture; }
+  void set_top_in_formula(bool in_formula) {
+    if (depth_ != 0) gstack_[depth_ - 1].in_formula = in_formula;
+  }
+  void set_top_in_picture(bool in_picture) {
+    if (depth_ != 0) gstack_[depth_ - 1].in_picture = in_picture;
+  }
   const char *top_opener() const {
     return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener.c_str();
   }
   bool top_is_math() const { return top_kind() == GK_MATH || top_kind() == GK_DISPLAY_MATH; }
+
+  // The characters a \catcode made ordinary at the current point. The change
+  // lasts until the innermost group open at that point closes, or to the end
+  // of the check outside every group. A file is no group to TeX, so the end
+  // of a file undoes nothing.
+  void make_ordinary(unsigned char c) { ordinary_.set(c); }
+  void make_active(unsigned char c) { ordinary_.reset(c); }
+  bool is_ordinary(unsigned char c) const { return ordinary_.test(c); }
 
   std::span<const group_record> records() const { return {gstack_.data(), depth_}; }
   int capacity() const { return gstack_size_; }
@@ -70,6 +94,7 @@ class GroupStack {
   void f_checkend(const char *name, const Spot &at);
 
  private:
+  void inherit(group_record &record) const;
   const char *describe(const char *prefix, const char *text, const char *suffix);
 
   Reporter &report_;
@@ -78,6 +103,7 @@ class GroupStack {
   // instead of making strings anew.
   std::vector<group_record> gstack_;
   std::size_t depth_ = 0;
+  std::bitset<256> ordinary_;
   int gstack_size_ = 10;  // capacity in records: 10, doubled when full
   // The description made last. It grows with the text, so a long
   // environment or file name is described whole.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code_regions.h"
 #include "declarations.h"
 #include "directives.h"
 #include "group_stack.h"
@@ -32,6 +33,8 @@ struct RunState {
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
+  ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread
+  bool at_is_letter = false;       // between \makeatletter and \makeatother
   Declarations declared;           // verbatim environments and short verbs the document made
 };
 

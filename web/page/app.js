@@ -5,7 +5,11 @@
 // report exactly as the command line prints it, and document.body's
 // data-state is "done" once a check has ended. Each check is timed from the
 // moment the input arrives to the moment it is shown, as the performance
-// measure "scrutex-check".
+// measure "scrutex-check", and so are its steps: "scrutex-unpack" (reading
+// and unzipping the files given), "scrutex-copy" (into the checker's
+// memory), "scrutex-run" (the check itself), "scrutex-answer" (its records
+// made ready for the page) and "scrutex-show" (from the worker to the
+// warnings shown).
 import { readAnswer, reportText } from './records.js';
 import { WarningList, countText } from './render.js';
 
@@ -16,6 +20,9 @@ const warningList = new WarningList($('groups'), (file, warnings) =>
   worker.postMessage({ type: 'fixes', serial: shownSerial, file, warnings }));
 let downloadUrl = null;
 let reportBytes = new Uint8Array();
+// The check shown: { main, ok, count, counts, silenced } (counts by kind;
+// silenced, the warnings that directive comments silenced).
+let shownCheck = null;
 
 function setState(state, status, isError = false) {
   document.body.dataset.state = state;
@@ -23,9 +30,11 @@ function setState(state, status, isError = false) {
   $('status').classList.toggle('error', isError);
 }
 
+const steps = ['scrutex-check', 'scrutex-unpack', 'scrutex-copy', 'scrutex-run', 'scrutex-answer', 'scrutex-show'];
+
 function check(message) {
   performance.clearMarks('scrutex-start');
-  performance.clearMeasures('scrutex-check');
+  steps.forEach((step) => performance.clearMeasures(step));
   performance.mark('scrutex-start');
   setState('working', 'Reading the project…');
   worker.postMessage(message);
@@ -53,7 +62,14 @@ async function filesUnder(entry) {
   return (await Promise.all(children.map(filesUnder))).flat();
 }
 
-function showProject({ candidates, main, fileCount }) {
+// The worker's steps, on this thread's timeline.
+function measureSteps(phases) {
+  for (const [name, start, end] of phases)
+    performance.measure(name, { start: start - performance.timeOrigin, end: end - performance.timeOrigin });
+}
+
+function showProject({ candidates, main, fileCount, phases }) {
+  measureSteps(phases);
   const select = $('main');
   select.replaceChildren(...candidates.map((path) => new Option(path, path, false, path === main)));
   $('main-choice').hidden = candidates.length < 2;
@@ -74,7 +90,10 @@ function showKinds(counts) {
     const box = document.createElement('input');
     box.type = 'checkbox';
     box.checked = !warningList.hidden.has(code);
-    box.addEventListener('change', () => warningList.setHidden(code, !box.checked));
+    box.addEventListener('change', () => {
+      warningList.setHidden(code, !box.checked);
+      showCounts();
+    });
     const label = document.createElement('label');
     const number = document.createElement('span');
     number.className = 'count';
@@ -98,18 +117,63 @@ function prepareDownload() {
   $('download').href = downloadUrl;
 }
 
+// The warnings shown and, once a kind is unticked, how many are hidden, and
+// how many the document's directives silenced: "16 warnings, 5 hidden,
+// 2 silenced by directives".
+function shownCountText({ count, counts, silenced }) {
+  const hidden = [...warningList.hidden].reduce((sum, code) => sum + (counts.get(code) ?? 0), 0);
+  return [countText(count - hidden), hidden > 0 && `${hidden} hidden`,
+          silenced > 0 && `${silenced} silenced by directives`].filter(Boolean).join(', ');
+}
+
+function showCounts() {
+  const counted = shownCountText(shownCheck);
+  $('summary').textContent = `${counted} in ${shownCheck.main}.`;
+  if (shownCheck.ok) setState('done', `Checked ${shownCheck.main}: ${counted}.`);
+}
+
+function code(text) {
+  return Object.assign(document.createElement('code'), { textContent: text });
+}
+
+// How the page read a project of loose files, as a file picker gives them:
+// which names it found by their last part, and, when files are missing,
+// how to give them so that they are found.
+function showNotes({ loose, readAs }, counts) {
+  const notes = [];
+  if (readAs.length > 0) {
+    const note = document.createElement('p');
+    note.append('The files came without their folders: the page read ');
+    readAs.forEach(([name, given], i) => note.append(i === 0 ? '' : ', ', code(name), ' as ', code(given)));
+    note.append('.');
+    notes.push(note);
+  }
+  if (loose && counts.has('could-not-open')) {
+    const note = document.createElement('p');
+    note.textContent = 'Some files are missing. The files came without their folders: ' +
+      'a folder or a .zip keeps the project\'s layout.';
+    notes.push(note);
+  }
+  $('notes').replaceChildren(...notes);
+  $('notes').hidden = notes.length === 0;
+}
+
 function showResult(answer) {
   shownSerial = answer.serial;
   const read = readAnswer(answer);
   $('report-text').textContent = reportText(answer.report);
   offerDownload(answer.report);
   showKinds(read.counts);
+  showNotes(answer, read.counts);
   warningList.show(read);
-  $('summary').textContent = `${countText(read.count)} in ${answer.main}.`;
+  shownCheck = { main: answer.main, ok: answer.ok, count: read.count, counts: read.counts,
+                 silenced: answer.silenced };
   $('results').hidden = false;
   $('progress').hidden = true;
-  if (answer.ok) setState('done', `Checked ${answer.main}: ${countText(read.count)}.`);
-  else setState('done', `Scrutex: ${new TextDecoder().decode(answer.message)}`, true);
+  showCounts();
+  if (!answer.ok) setState('done', `Scrutex: ${new TextDecoder().decode(answer.message)}`, true);
+  measureSteps(answer.phases);
+  performance.measure('scrutex-show', { start: answer.sentAt - performance.timeOrigin });
   performance.measure('scrutex-check', 'scrutex-start');
 }
 

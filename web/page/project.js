@@ -44,13 +44,20 @@ export function pathFrom(folder, name) {
 }
 
 // The path a name written in the file at from refers to, trying the name
-// and then the name with ".tex", as TeX does; null when the project has
-// neither.
-function resolveFrom(from, name, paths) {
+// and then the name with ".tex", as TeX does, and in a project of loose
+// files, which has no folders, the name's last part as the checker does;
+// null when the project has none of them.
+function resolveFrom(from, name, paths, loose) {
   const joined = pathFrom(folderOf(from), name.trim());
-  for (const candidate of [joined, joined + '.tex'])
+  const names = loose ? [joined, baseName(joined)] : [joined];
+  for (const candidate of names.flatMap((path) => [path, path + '.tex']))
     if (paths.has(candidate)) return candidate;
   return null;
+}
+
+// Whether the paths are those of loose files, without a folder among them.
+export function isLoose(paths) {
+  return [...paths].every((path) => !path.includes('/'));
 }
 
 const texFile = /\.(tex|ltx)$/i;
@@ -110,18 +117,19 @@ function reachCounts(graph) {
 // meant.
 export function rankCandidates(descriptions) {
   const paths = new Set(descriptions.keys());
+  const loose = isLoose(paths);
   const isCandidate = new Set();
   const rootVotes = new Map();
   const graph = new Map();
   for (const [path, description] of descriptions) {
     if (!description) continue;
     if (description.isDocument) isCandidate.add(path);
-    const target = description.root && resolveFrom(path, description.root, paths);
+    const target = description.root && resolveFrom(path, description.root, paths, loose);
     if (target) {
       isCandidate.add(target);
       rootVotes.set(target, (rootVotes.get(target) ?? 0) + 1);
     }
-    graph.set(path, description.includes.map((name) => resolveFrom(path, name, paths)).filter(Boolean));
+    graph.set(path, description.includes.map((name) => resolveFrom(path, name, paths, loose)).filter(Boolean));
   }
   if (isCandidate.size === 0) graph.forEach((_, path) => isCandidate.add(path));
   const reach = reachCounts(graph);

@@ -49,6 +49,17 @@ test('main document candidates, likeliest first', async (t) => {
       expected: ['manual.tex', 'manual-test.tex', 'manual-pages.tex'],
     },
     {
+      // Loose files, as a file picker gives them: the thesis pulls in its
+      // chapters by their last part and wins over a stand-alone figure.
+      name: 'loose files pulled in by the last part of their names',
+      files: {
+        'a-figure.tex': '\\documentclass{standalone}\n',
+        'thesis.tex': '\\documentclass{book}\n\\include{chapters/one}\n',
+        'one.tex': '\\chapter{One}\n',
+      },
+      expected: ['thesis.tex', 'a-figure.tex'],
+    },
+    {
       name: 'then the shallower path, then by name',
       files: { 'sub/a.tex': '\\documentclass{article}', 'z.tex': '\\documentclass{article}', 'b.tex': '\\documentclass{article}' },
       expected: ['b.tex', 'z.tex', 'sub/a.tex'],

@@ -25,6 +25,22 @@ export function reportText(bytes) {
   }
 }
 
+// The row of the other line of the pair that the row at index is half of:
+// the check reports a pair's two lines one after the other.
+function partnerRow(answer, index) {
+  const { table, columns } = answer;
+  const at = (row, column) => table[row * columns + column];
+  const count = table.length / columns;
+  for (const other of [index + 1, index - 1]) {
+    if (other < 0 || other >= count) continue;
+    if (at(other, Column.file) === at(index, Column.partnerFile) &&
+        at(other, Column.line) === at(index, Column.partnerLine) &&
+        at(other, Column.partnerFile) === at(index, Column.file) &&
+        at(other, Column.partnerLine) === at(index, Column.line)) return other;
+  }
+  return null;
+}
+
 function warningAt(answer, index) {
   const row = answer.table.subarray(index * answer.columns, (index + 1) * answer.columns);
   const partnerFile = row[Column.partnerFile];
@@ -36,7 +52,8 @@ function warningAt(answer, index) {
     end: row[Column.end],
     message: readableText(answer.report.subarray(row[Column.messageBegin], row[Column.messageEnd])),
     partner: partnerFile === noPartner ? null
-      : { file: readableText(answer.files[partnerFile]), line: row[Column.partnerLine] },
+      : { file: readableText(answer.files[partnerFile]), line: row[Column.partnerLine],
+          row: partnerRow(answer, index) },
   };
 }
 
@@ -109,4 +126,32 @@ export function mendAround(text, edits) {
   parts.push(['same', text.subarray(at, Math.max(at, Math.min(lineEnd, last + contextReach)))]);
   return parts.filter(([, bytes]) => bytes.length > 0)
     .map(([kind, bytes]) => ({ kind, text: readableText(bytes).replace(/\r$/, '') }));
+}
+
+// Whether a line holds a comment: a percent sign that no backslash escapes
+// (an even run of backslashes before it escapes nothing).
+function holdsComment(line) {
+  for (let at = line.indexOf(37); at >= 0; at = line.indexOf(37, at + 1)) {
+    let backslashes = 0;
+    while (at - backslashes > 0 && line[at - backslashes - 1] === 92) backslashes += 1;
+    if (backslashes % 2 === 0) return true;
+  }
+  return false;
+}
+
+// The directive comment that silences a warning of kind code whose range
+// starts at byte begin of text, and where it goes: { directive, above }.
+// It goes at the end of the warning's line, after a blank, so that the
+// line end still counts as a space between words; but a comment already on
+// the line would swallow it, and the end of a file has no line to put it
+// on, so there it goes on a line of its own above, as ignore-next-line.
+export function silencingDirective(text, begin, code) {
+  const lineStart = begin === 0 ? 0 : text.lastIndexOf(10, begin - 1) + 1;
+  let lineEnd = text.indexOf(10, lineStart);
+  if (lineEnd < 0) lineEnd = text.length;
+  const line = text.subarray(lineStart, lineEnd);
+  if (lineStart === text.length || holdsComment(line))
+    return { directive: `% scrutex: ignore-next-line ${code}`, above: true };
+  const endsInBlank = /[ \t]\r?$/.test(String.fromCharCode(...line.subarray(-2)));
+  return { directive: `${endsInBlank ? '' : ' '}% scrutex: ignore ${code}`, above: false };
 }

@@ -1,12 +1,13 @@
 // Shows a check's warnings: one collapsible group per file, in the order the
 // report first names the files, each warning with its line, kind, message,
-// the source text it is about, the catalogue's explanation and, where there
-// is one, the mend the checker offers. A large project has thousands of
+// the source text it is about, the catalogue's explanation, where there is
+// one, the mend the checker offers, and the directive comment that silences
+// it. A large project has thousands of
 // warnings, so a group's warnings are built when it is opened, a batch at a
 // time, and their mends are asked for then.
 import { marked } from './marked.js';
 import { readableText } from './project.js';
-import { mendAround, sourceAround } from './records.js';
+import { mendAround, silencingDirective, sourceAround } from './records.js';
 
 const batchSize = 100;
 // Up to this many warnings in all, every group starts open.
@@ -43,20 +44,79 @@ function explanationBlock(markdown) {
   return details;
 }
 
+// The directive comment that silences the warning where it stands, for the
+// writer to copy into the document. Where the browser keeps the page from
+// the clipboard (over plain HTTP), the directive is selected instead.
+function silenceBlock(text, warning) {
+  const { directive, above } = silencingDirective(text, warning.begin, warning.code);
+  const details = element('details', 'silence');
+  details.append(element('summary', '', 'Silence it in the document'));
+  details.append(element('p', '', above ? `Put this on a line of its own above line ${warning.line}:`
+    : `Put this at the end of line ${warning.line}:`));
+  const pre = element('pre', 'source directive');
+  const code = element('code', '', directive);
+  pre.append(code);
+  const copy = element('button', '', 'Copy the directive');
+  copy.type = 'button';
+  const said = element('span', 'copied');
+  said.setAttribute('role', 'status');
+  copy.addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(directive);
+      said.textContent = ' Copied.';
+    } catch {
+      getSelection().selectAllChildren(code);
+      said.textContent = ' This browser does not let the page copy: the directive is selected for you to copy.';
+    }
+  });
+  details.append(pre, copy, said);
+  return details;
+}
+
+// A removed blank is drawn as a box of its own: struck through, a blank
+// would show as nothing at all.
+function mendPart({ kind, text }) {
+  const tags = { same: 'span', out: 'del', in: 'ins' };
+  const blank = kind === 'out' && /^[ \t]+$/.test(text);
+  return element(tags[kind], blank ? 'blank' : '', text);
+}
+
+// The preview keeps the line whole, as the file has it, and scrolls instead
+// of wrapping; scrollToEdit brings its first edit into view.
 function mendBlock(text, fix) {
   const block = element('div', 'fix');
   block.append(element('p', 'fix-title', `Quick fix: ${readableText(fix.title)}`));
-  const pre = element('pre', 'source');
+  const pre = element('pre', 'source mend');
   const code = element('code');
-  const tags = { same: 'span', out: 'del', in: 'ins' };
-  for (const part of mendAround(text, fix.edits)) code.append(element(tags[part.kind], '', part.text));
+  code.append(...mendAround(text, fix.edits).map(mendPart));
   pre.append(code);
   block.append(pre);
   return block;
 }
 
-function warningItem(group, warning, warningList) {
+function scrollToEdit(pre) {
+  const edit = pre.querySelector('del, ins');
+  const beyond = edit.offsetLeft + edit.offsetWidth - pre.clientWidth;
+  if (beyond > 0) pre.scrollLeft = beyond + pre.clientWidth / 3;
+}
+
+// The line naming the other half of a pair, a link that shows it.
+function partnerLine(partner, warningList) {
+  const line = element('div', 'where');
+  const link = element('a', '', `pairs with "${partner.file}", line ${partner.line}`);
+  link.href = `#warning-${partner.row}`;
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    warningList.reveal(partner.row);
+  });
+  line.append(link);
+  return line;
+}
+
+function warningItem(group, row, warning, warningList) {
   const item = element('li', 'warning');
+  item.id = `warning-${row}`;
+  item.tabIndex = -1;
   item.dataset.code = warning.code;
   item.hidden = warningList.hidden.has(warning.code);
   const where = element('div', 'where', `line ${warning.line} · `);
@@ -64,10 +124,10 @@ function warningItem(group, warning, warningList) {
   item.append(where, element('p', 'message', warning.message));
   const source = sourceBlock(group.text, warning);
   if (source) item.append(source);
-  if (warning.partner)
-    item.append(element('div', 'where', `pairs with "${warning.partner.file}", line ${warning.partner.line}`));
+  if (warning.partner) item.append(partnerLine(warning.partner, warningList));
   const markdown = warningList.explanations.get(warning.code);
   if (markdown) item.append(explanationBlock(markdown));
+  item.append(silenceBlock(group.text, warning));
   return item;
 }
 
@@ -90,7 +150,7 @@ function showMore(view, warningList) {
   for (let i = view.shown; i < until; ++i) {
     const row = group.rows[i];
     const warning = answer.warning(row);
-    const item = warningItem(group, warning, warningList);
+    const item = warningItem(group, row, warning, warningList);
     warningList.items.set(row, { item, group });
     items.push(item);
     spots.push([row, warning.codeIndex, warning.begin, warning.end]);
@@ -119,16 +179,31 @@ export class WarningList {
     this.hidden = new Set();
   }
 
-  // Each mend goes after the source it mends, before the explanation.
+  // Each mend goes after the source it mends, before the explanation and
+  // the directive that silences the warning. The
+  // previews are scrolled once all are in, so that the page is laid out once.
   showMends(fixes) {
+    const previews = [];
     for (const { row, ...fix } of fixes) {
       const shown = this.items.get(row);
       if (!shown) continue;
       const block = mendBlock(shown.group.text, fix);
-      const explanation = shown.item.querySelector('.explanation');
-      if (explanation) explanation.before(block);
-      else shown.item.append(block);
+      shown.item.querySelector('.explanation, .silence').before(block);
+      previews.push(block.querySelector('pre'));
     }
+    previews.forEach(scrollToEdit);
+  }
+
+  // Opens the group of the warning in row, builds it if it is not yet, and
+  // takes the reader there.
+  reveal(row) {
+    const view = this.views.find(({ group }) => group.rows.includes(row));
+    if (!view) return;
+    view.details.open = true;
+    while (!this.items.has(row)) showMore(view, this);
+    const { item } = this.items.get(row);
+    item.scrollIntoView({ block: 'center' });
+    item.focus({ preventScroll: true });
   }
 
   // Shows the groups of an answer as readAnswer gives it.

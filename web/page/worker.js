@@ -12,14 +12,20 @@
 // Messages out: { type: 'ready', codeNames, explanations }, once the module
 //               is compiled;
 //               { type: 'progress', done, total }, bytes checked so far;
-//               { type: 'project', candidates, main, fileCount };
-//               { type: 'result', serial, ... } as records.js reads it,
-//               serial counting the checks from 1;
+//               { type: 'project', candidates, main, fileCount, phases };
+//               { type: 'result', serial, loose, readAs, phases, sentAt,
+//               ... } as records.js reads it, serial counting the checks
+//               from 1, loose telling whether the project holds no folder,
+//               readAs the [name, given file] pairs of loose files read for
+//               a name with a folder;
 //               { type: 'fixes', serial, fixes: [{ row, title, edits }] },
 //               for the warnings asked about that have a mend;
 //               { type: 'failed', message }.
+// phases are [name, start, end] of the steps the worker took, and sentAt
+// when it sent the result, as performance.timeOrigin + performance.now()
+// gives them: a time that means the same in every thread.
 import createScrutex from './scrutex.js';
-import { baseName, describeFile, folderOf, normalisePath, pathFrom, rankCandidates } from './project.js';
+import { baseName, describeFile, folderOf, isLoose, normalisePath, pathFrom, rankCandidates } from './project.js';
 
 const checker = createScrutex();
 // The files of the project by path, and what each says about its place.
@@ -82,8 +88,11 @@ async function unpack(entries) {
   descriptions = new Map(files.map(({ path, description }) => [path, description]));
 }
 
+const now = () => performance.timeOrigin + performance.now();
+
 async function check(main) {
   const scrutex = await checker;
+  const start = now();
   const texBytes = [...project.keys()]
     .filter((path) => /\.(tex|ltx)$/i.test(path))
     .reduce((sum, path) => sum + project.get(path).length, 0);
@@ -96,14 +105,22 @@ async function check(main) {
   // document's folder; the page shows lines of their text. Copies travel
   // faster than the project's own arrays would be cloned, and those stay
   // here for the next check.
-  checkedFiles = answer.files.map((name) =>
-    project.get(pathFrom(folderOf(main), utf8.decode(name))) ?? new Uint8Array());
+  // Loose files read for a name with a folder are found under that name.
+  const readAs = answer.readAs.map((pair) => pair.map((name) => utf8.decode(name)));
+  const givenFor = new Map(readAs.map(([name, given]) => [pathFrom(folderOf(main), name), given]));
+  checkedFiles = answer.files.map((name) => {
+    const path = pathFrom(folderOf(main), utf8.decode(name));
+    return project.get(givenFor.get(path) ?? path) ?? new Uint8Array();
+  });
   const texts = checkedFiles.map((text) => text.slice());
   const buffers = [answer.report, answer.table, answer.message, ...answer.files, ...texts]
     .map((array) => array.buffer);
   checks += 1;
-  postMessage({ type: 'result', serial: checks, main, codeNames: codeNames(scrutex), texts, ...answer },
-              buffers);
+  const [copied, checked] = [answer.copiedAt, answer.checkedAt].map((at) => performance.timeOrigin + at);
+  const phases = [['scrutex-copy', start, copied], ['scrutex-run', copied, checked],
+                  ['scrutex-answer', checked, now()]];
+  postMessage({ type: 'result', serial: checks, main, codeNames: codeNames(scrutex), texts, ...answer,
+                readAs, loose: isLoose(project.keys()), phases, sentAt: now() }, buffers);
 }
 
 const utf8 = new TextDecoder();
@@ -126,10 +143,12 @@ async function mend(serial, file, warnings) {
 }
 
 async function load(entries) {
+  const start = now();
   await unpack(entries);
   const candidates = rankCandidates(descriptions);
   const main = candidates[0] ?? null;
-  postMessage({ type: 'project', candidates, main, fileCount: project.size });
+  postMessage({ type: 'project', candidates, main, fileCount: project.size,
+                phases: [['scrutex-unpack', start, now()]] });
   if (main !== null) await check(main);
 }
 

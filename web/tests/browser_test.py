@@ -15,35 +15,24 @@ driver, Selenium, the built site or, for the corpus suite, the corpus is
 missing.
 """
 import argparse
-import base64
-import functools
-import http.server
-import json
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
-import zipfile
 from pathlib import Path
 
-SKIP = 77
-CHROMIUM = '/usr/bin/chromium'
-CHROMEDRIVER = '/usr/bin/chromedriver'
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from page_browser import CHROMEDRIVER, CHROMIUM, Browser, webdriver, zip_folder  # noqa: E402
 
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
+if webdriver:
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    webdriver = None
 
+SKIP = 77
 args = None  # the command line, parsed in main()
 
 
@@ -58,142 +47,10 @@ def readable(report):
     return '\n'.join(line(raw) for raw in report.split(b'\n'))
 
 
-def zip_folder(folder, zip_path, prefix):
-    """Zips the files under folder, under prefix/ inside the zip, as an
-    online editor or a file manager packs a project."""
-    with zipfile.ZipFile(zip_path, 'w', zipfile.ZIP_DEFLATED) as archive:
-        for path in sorted(folder.rglob('*')):
-            if path.is_file():
-                archive.write(path, f'{prefix}/{path.relative_to(folder).as_posix()}')
-    return zip_path
-
-
 def command_line_report(folder, main):
     run = subprocess.run([args.scrutex, main], cwd=folder, capture_output=True, check=True)
     return run.stdout
 
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *_):
-        pass
-
-
-class Browser:
-    """Chromium with a fresh profile in scratch, on the site served from
-    127.0.0.1."""
-
-    def __init__(self, scratch):
-        handler = functools.partial(QuietHandler, directory=args.site)
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.origin = f'http://127.0.0.1:{self.server.server_port}'
-        self.profile = tempfile.mkdtemp(prefix='chromium-', dir=scratch)
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                     '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', f'--user-data-dir={self.profile}',
-                     '--window-size=900,900']:
-            options.add_argument(flag)
-        # Chromium's autofill asks Google about any page with a form, on the
-        # page's behalf: that would be the browser's request, not the page's.
-        options.add_argument('--disable-features=AutofillServerCommunication')
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')
-        # The browser's own record of every request it makes, the worker's
-        # included; written out when the browser ends.
-        self.net_log = Path(self.profile + '.net-log.json')
-        options.add_argument(f'--log-net-log={self.net_log}')
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-        self.driver.get(self.origin + '/index.html')
-        self.wait_for(lambda: self.state() == 'idle', 'the checker to load')
-
-    def close(self):
-        if self.driver is None:
-            return
-        self.driver.quit()
-        self.driver = None
-        self.server.shutdown()
-
-    def mends_by_file(self, count):
-        """The quick fixes shown, once count of them are, for each file
-        group: the fix's title and its preview as [kind, text] pieces."""
-        script = """
-            return [...document.querySelectorAll('.file-group')].map((group) => [
-              group.querySelector('.file').textContent,
-              [...group.querySelectorAll('.fix')].map((fix) => [
-                fix.querySelector('.fix-title').textContent,
-                [...fix.querySelectorAll('code > *')].map((part) => [part.tagName, part.textContent])])]);"""
-        self.wait_for(lambda: self.driver.execute_script(
-            'return document.querySelectorAll(".fix").length') == count, 'the quick fixes')
-        return self.driver.execute_script(script)
-
-    def save_page_image(self, path):
-        """The whole page as a PNG, the paste box closed."""
-        self.driver.execute_script('document.getElementById("paste-box").open = false')
-        width, height = self.driver.execute_script(
-            'return [document.documentElement.clientWidth, document.documentElement.scrollHeight]')
-        shot = self.driver.execute_cdp_cmd('Page.captureScreenshot', {
-            'format': 'png', 'captureBeyondViewport': True,
-            'clip': {'x': 0, 'y': 0, 'width': width, 'height': height, 'scale': 1}})
-        Path(path).write_bytes(base64.b64decode(shot['data']))
-
-    def page_requests(self):
-        """Every URL that the page and its worker asked for while the browser
-        ran, from the browser's own log; ends the browser. A request belongs
-        to the page when it is made for the page's site (its network
-        isolation key); Chromium's own requests for its services do not.
-        """
-        self.close()
-        log = json.loads(self.net_log.read_text())
-        start_job = log['constants']['logEventTypes']['URL_REQUEST_START_JOB']
-        site = 'http://127.0.0.1'
-        return {event['params']['url'] for event in log['events']
-                if event['type'] == start_job
-                and event.get('params', {}).get('network_isolation_key') == f'{site} {site}'}
-
-    def wait_for(self, condition, what, timeout=60):
-        WebDriverWait(self.driver, timeout, poll_frequency=0.01).until(
-            lambda _: condition(), f'timed out waiting for {what}')
-
-    def state(self):
-        return self.driver.execute_script('return document.body.dataset.state')
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
-    def give_files(self, *paths):
-        """Picks files with the file input, as the file dialog would."""
-        picker = self.element('files')
-        self.driver.execute_script('arguments[0].value = ""', picker)
-        picker.send_keys('\n'.join(str(path) for path in paths))
-        self.wait_for(lambda: self.state() == 'done', 'the check to end')
-
-    def report_text(self):
-        return self.driver.execute_script('return document.getElementById("report-text").textContent')
-
-    def check_time_ms(self):
-        return self.driver.execute_script(
-            'return performance.getEntriesByName("scrutex-check")[0].duration')
-
-    def downloaded_report(self):
-        folder = tempfile.mkdtemp(prefix='scrutex-download-')
-        try:
-            self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
-                                        {'behavior': 'allow', 'downloadPath': folder})
-            self.element('download').click()
-            target = Path(folder) / 'scrutex-report.txt'
-            self.wait_for(target.exists, 'the download')
-            return target.read_bytes()
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-
-    def marks_by_file(self):
-        """The file groups shown, each with the texts its warnings mark."""
-        return self.driver.execute_script('''
-            return [...document.querySelectorAll('.file-group')].map((group) => [
-              group.querySelector('.file').textContent,
-              [...group.querySelectorAll('mark')].map((mark) => mark.textContent)]);''')
 
 class Fixtures(unittest.TestCase):
     """Small projects whose whole report is written out beside them."""
@@ -201,7 +58,7 @@ class Fixtures(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = Path(tempfile.mkdtemp(prefix='scrutex-web-'))
-        cls.browser = Browser(cls.scratch)
+        cls.browser = Browser(cls.scratch, args.site)
         cls.fixtures = Path(args.fixtures).resolve()
 
     @classmethod
@@ -299,6 +156,95 @@ class Fixtures(unittest.TestCase):
                  [['SPAN', 'See the note'], ['DEL', ' '], ['SPAN', '\\footnote{x}.']]]]],
         ])
 
+    def test_loose_files_found_by_the_last_part_of_their_names(self):
+        # A file picker gives main.tex and intro.tex without their folders;
+        # \input{chapters/intro} still reads the intro.tex given.
+        browser = self.browser
+        folder = self.fixtures / 'thesis'
+        browser.give_files(folder / 'main.tex', folder / 'chapters' / 'intro.tex')
+        self.check_report(self.expected('thesis'), folder, 'main.tex')
+        self.assertEqual(browser.element('notes').text,
+                         'The files came without their folders: the page read '
+                         'chapters/intro.tex as intro.tex.')
+        self.assertEqual(browser.marks_by_file(), [
+            ['chapters/intro.tex', [' ~', '\\end{enumerate}', '\\begin{itemize}']],
+            ['main.tex', ['e.g.']],
+        ])
+        # Alone, main.tex misses its chapter: the page says how to keep it.
+        browser.give_files(folder / 'main.tex')
+        self.assertIn('Could not open "chapters/intro"', browser.report_text())
+        self.assertEqual(browser.element('notes').text,
+                         'Some files are missing. The files came without their folders: '
+                         'a folder or a .zip keeps the project\'s layout.')
+        # A zip keeps the layout, and the page has nothing to say about it.
+        browser.give_files(zip_folder(folder, self.scratch / 'thesis.zip', 'thesis'))
+        self.assertFalse(browser.element('notes').is_displayed())
+
+    def test_hidden_warnings_counted_apart(self):
+        browser = self.browser
+        browser.give_files(self.fixtures / 'thesis' / 'main.tex', self.fixtures / 'thesis' / 'chapters' / 'intro.tex')
+        box = browser.driver.find_element(
+            By.XPATH, '//*[@id="kind-list"]//label[contains(., "double-space")]/input')
+        texts = lambda: (browser.element('summary').text, browser.element('status').text)
+        box.send_keys(Keys.SPACE)
+        self.assertEqual(texts(), ('3 warnings, 1 hidden in main.tex.', 'Checked main.tex: 3 warnings, 1 hidden.'))
+        box.send_keys(Keys.SPACE)
+        self.assertEqual(texts(), ('4 warnings in main.tex.', 'Checked main.tex: 4 warnings.'))
+
+    def test_a_pair_links_to_its_other_line_even_in_a_closed_group(self):
+        # body.tex closes what main.tex opened: the end of body.tex pairs
+        # with main.tex's line 1, in a group that is closed and not yet built
+        # among more than 300 warnings.
+        project = self.scratch / 'pair'
+        project.mkdir(exist_ok=True)
+        (project / 'main.tex').write_text('\\begin{itemize}\n\\input{body}\n' + 'See e.g. this.\n' * 350)
+        (project / 'body.tex').write_text('\\end{enumerate}\n')
+        browser = self.browser
+        browser.give_files(project / 'main.tex', project / 'body.tex')
+        focused = 'return document.activeElement.querySelector(".message")?.textContent'
+        for link, message in [('pairs with "main.tex", line 1', '-> unmatched "\\begin{itemize}"'),
+                              ('pairs with "body.tex", line 2', '<- unmatched "end of file body.tex"')]:
+            browser.driver.find_element(By.LINK_TEXT, link).send_keys(Keys.ENTER)
+            browser.wait_for(lambda: browser.driver.execute_script(focused) == message, message)
+
+    def test_a_warning_silenced_with_the_directive_the_page_offers(self):
+        browser = self.browser
+        driver = browser.driver
+
+        def paste(text):
+            driver.execute_script('document.getElementById("paste-box").open = true;'
+                                  'document.getElementById("paste").value = arguments[0]', text)
+            driver.find_element(By.ID, 'paste-check').click()
+            browser.wait_for(lambda: browser.state() == 'done', 'the check to end')
+
+        # The paste box as the other cases expect to find it.
+        self.addCleanup(driver.execute_script, 'document.getElementById("paste-box").open = false;'
+                        'document.getElementById("paste").value = ""')
+        paste('See e.g. the list.\nSee e.g. this. % a note\n')
+        offers = driver.execute_script('''
+            return [...document.querySelectorAll('.silence')].map((offer) =>
+              [offer.querySelector('p').textContent, offer.querySelector('code').textContent]);''')
+        # A comment on the line would swallow the directive: it goes above.
+        self.assertEqual(offers, [
+            ['Put this at the end of line 1:', ' % scrutex: ignore missing-control-space'],
+            ['Put this on a line of its own above line 2:', '% scrutex: ignore-next-line missing-control-space'],
+        ])
+        driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': browser.origin, 'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        first = driver.find_element(By.CSS_SELECTOR, '.silence')
+        first.find_element(By.TAG_NAME, 'summary').send_keys(Keys.ENTER)
+        first.find_element(By.TAG_NAME, 'button').send_keys(Keys.ENTER)
+        browser.wait_for(lambda: first.find_element(By.CLASS_NAME, 'copied').text == 'Copied.', 'the copy')
+        copied = driver.execute_async_script('navigator.clipboard.readText().then(arguments[0])')
+        self.assertEqual(copied, offers[0][1])
+        # Put where the page says, the directives silence both warnings, and
+        # the page counts them.
+        paste('See e.g. the list.' + offers[0][1] + '\n' + offers[1][1] + '\nSee e.g. this. % a note\n')
+        self.assertEqual(browser.report_text(), '')
+        self.assertEqual((browser.element('summary').text, browser.element('status').text),
+                         ('0 warnings, 2 silenced by directives in document.tex.',
+                          'Checked document.tex: 0 warnings, 2 silenced by directives.'))
+
     def test_pasted_text_by_keyboard_alone(self):
         browser = self.browser
         actions = webdriver.ActionChains(browser.driver)
@@ -321,7 +267,7 @@ class Fixtures(unittest.TestCase):
               .filter((c) => !(c.labels?.length || c.getAttribute('aria-label') || c.textContent.trim()))
               .map((c) => c.outerHTML);''')
         self.assertEqual(unlabelled, [])
-        narrow = Browser(self.scratch)
+        narrow = Browser(self.scratch, args.site)
         try:
             # A window is never made that narrow; the viewport of a phone is.
             narrow.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
@@ -330,6 +276,17 @@ class Fixtures(unittest.TestCase):
             width, scroll_width = narrow.driver.execute_script(
                 'return [window.innerWidth, document.documentElement.scrollWidth]')
             self.assertEqual((width, scroll_width), (360, 360))
+            # The tie fix's preview stays one line, and its removed blank is
+            # at least as wide as the tie put in.
+            narrow.mends_by_file(5)
+            lines, blank, tie = narrow.driver.execute_script('''
+                const fix = [...document.querySelectorAll('.fix')]
+                  .find((f) => f.textContent.includes('before "\\\\ref"'));
+                const width = (selector) => fix.querySelector(selector).getBoundingClientRect().width;
+                const height = (selector) => fix.querySelector(selector).getBoundingClientRect().height;
+                return [height('code') / height('ins'), width('del'), width('ins')];''')
+            self.assertEqual(lines, 1)
+            self.assertGreaterEqual(blank, tie)
         finally:
             narrow.close()
 
@@ -347,7 +304,7 @@ class Corpus(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = Path(tempfile.mkdtemp(prefix='scrutex-web-'))
-        cls.browser = Browser(cls.scratch)
+        cls.browser = Browser(cls.scratch, args.site)
 
     @classmethod
     def tearDownClass(cls):
