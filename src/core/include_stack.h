@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "nul_bytes.h"
 #include "scrutex/check.h"
 
 namespace scrutex {
 
 // A file being read: its bytes, the name it was opened by, its identity (to
 // spot a file that includes itself), how many of its bytes the scanner has
-// taken in, and the line the scanner stands on.
+// taken in, where the NUL bytes among those were, and the line the scanner
+// stands on.
 struct SourceFile {
   std::unique_ptr<Input> input;
   std::string name;
   std::string identity;
   std::uint64_t bytes_read = 0;
+  NulBytes nul_bytes{};
   int line = 1;
 };
 

@@ -26,6 +26,9 @@ struct RunState {
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
+  bool nul_bytes_hidden = false;   // a file read so far held a NUL byte
+  char *nul_bytes_shown_from = nullptr;  // the token whose action sees its NUL bytes
+  char *nul_bytes_shown_to = nullptr;
 };
 
 // Reads the document opened in state, and every file it includes, to its end.
