@@ -8,8 +8,10 @@ the checker's own (scrutex-lsp): it is linted only.
 
 The page's title line must name the project's version. groff must format the page without a single warning (all warnings on, as
 `man -l` would show them), and the formatted page must hold the fixed text of
-every message that the sources print, on one line, in order.
+every message that the sources print, on one line, in order. A line of the
+formatted page that starts with {" is an example setting and must be JSON.
 """
+import json
 import os
 import re
 import subprocess
@@ -51,6 +53,16 @@ def main():
             re.escape(part) for part in CONVERSION.split(text) if part))
         if not any(pattern.search(line) for line in lines):
             failures.append("the page does not name the message %r" % text)
+
+    # A setting shown as an example is written into the client's set-up as
+    # it stands: it must be JSON as formatted (the quotes of a macro's
+    # argument are easily lost).
+    for line in lines:
+        if line.startswith("{\""):
+            try:
+                json.loads(line)
+            except ValueError:
+                failures.append("the example is not JSON as formatted: " + line)
 
     for failure in failures:
         print("FAIL", failure)

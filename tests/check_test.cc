@@ -3,6 +3,7 @@
 // one check and leave the next one whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,8 +83,13 @@ TEST(Records, CodesRoundTripByName) {
     std::string_view name = code_name(code);
     EXPECT_EQ(code_named(name), code) << name;
     EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string_view::npos);
+    std::string enum_spelling(name);
+    std::replace(enum_spelling.begin(), enum_spelling.end(), '-', '_');
+    EXPECT_EQ(code_named(enum_spelling), code) << enum_spelling;
   }
   EXPECT_EQ(code_named("no-such-code"), std::nullopt);
+  EXPECT_EQ(code_named("missing-tie-"), std::nullopt);
+  EXPECT_EQ(code_named("missing"), std::nullopt);
 }
 
 // Each record's range holds the bytes the warning is about; where the
@@ -207,7 +213,7 @@ TEST(Sources, MemoryFallsBackToTheDisk) {
   std::ofstream(folder / "ch" / "one.tex") << "a . b\n";
   std::ofstream(folder / "two.tex") << "e.g. this\n";
   DiskSource disk(folder.string());
-  MemorySource files(folder.string(), &disk);
+  MemorySource files(disk);  // in the disk's folder
   files.add("doc.tex", "\\input{ch/one}\n\\input{two}\n");  // the buffer wins
   Checked checked = check_in(files, "doc.tex");
   EXPECT_EQ(checked.text.text(),
@@ -229,7 +235,8 @@ TEST(Check, CannotOpenTheDocument) {
   EXPECT_TRUE(checked.records.warnings.empty());
 }
 
-TEST(Check, ThreadsGiveTheResultsOfOneAfterTheOther) {
+// Documents of different warnings, for checks run at once.
+std::vector<std::string> thread_documents() {
   std::vector<std::string> documents;
   for (int i = 0; i < 8; ++i) {
     std::string text;
@@ -238,6 +245,11 @@ TEST(Check, ThreadsGiveTheResultsOfOneAfterTheOther) {
               std::to_string(j % (i + 1)) + "}\n";
     documents.push_back(text + std::string(i, '{'));
   }
+  return documents;
+}
+
+TEST(Check, ThreadsGiveTheResultsOfOneAfterTheOther) {
+  std::vector<std::string> documents = thread_documents();
   std::vector<std::string> alone;
   for (const std::string &text : documents) alone.push_back(check_text(text).text.text());
   std::vector<std::string> together(documents.size());
@@ -248,6 +260,63 @@ TEST(Check, ThreadsGiveTheResultsOfOneAfterTheOther) {
     });
   for (std::thread &thread : threads) thread.join();
   EXPECT_EQ(together, alone);
+}
+
+// One memory source with the disk behind it, read by checks in several
+// threads at once: each document includes a file of the disk and one of
+// memory.
+TEST(Check, ThreadsShareOneSource) {
+  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "shared";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "disk.tex") << "e.g. this . and that\n";
+  DiskSource disk(folder.string());
+  MemorySource files(disk);
+  files.add("memory.tex", "a . b {\\it c} d\n");
+  std::vector<std::string> documents = thread_documents();
+  for (size_t i = 0; i < documents.size(); ++i)
+    files.add("doc" + std::to_string(i) + ".tex", "\\input{disk}\\input{memory}\n" + documents[i]);
+  auto check_one = [&](size_t i) { return check_in(files, "doc" + std::to_string(i)).text.text(); };
+  std::vector<std::string> alone;
+  for (size_t i = 0; i < documents.size(); ++i) alone.push_back(check_one(i));
+  std::vector<std::string> together(documents.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < documents.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 5; ++round) together[i] = check_one(i);
+    });
+  for (std::thread &thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
+  EXPECT_NE(alone[0].find("\"disk.tex\", line 1"), std::string::npos);
+  EXPECT_NE(alone[0].find("\"memory.tex\", line 1"), std::string::npos);
+}
+
+// What a sink that wants them is handed: each file's bytes as read, under
+// the name its warnings give, when the file has been read to its end.
+class TextsSink : public CollectingSink {
+ public:
+  bool wants_texts() const override { return true; }
+  void file_read(std::string_view name, std::string_view text) override {
+    texts.emplace_back(name, text);
+    warnings_before.push_back(warnings.size());
+  }
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<size_t> warnings_before;  // the warnings made by then
+};
+
+TEST(Sources, TheChecksTextsAreHandedToTheSink) {
+  MemorySource files;
+  files.add("doc.tex", "\\input{ch}\\input{ch.tex}\r\ne.g. x{\n");
+  files.add("ch.tex", "a . b\n");
+  TextsSink sink;
+  check("doc", files, sink);
+  EXPECT_EQ(sink.texts, (std::vector<std::pair<std::string, std::string>>{
+                            {"ch.tex", "a . b\n"},
+                            {"ch.tex", "a . b\n"},
+                            {"doc.tex", "\\input{ch}\\input{ch.tex}\r\ne.g. x{\n"}}));
+  // An included file's text may come before the warnings of its last line,
+  // which are held until that line is done; the document's comes after its
+  // last warnings.
+  EXPECT_EQ(sink.warnings_before, (std::vector<size_t>{0, 1, 5}));
 }
 
 #ifdef SCRUTEX_CORPUS

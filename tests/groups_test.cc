@@ -49,7 +49,7 @@ class Groups : public testing::Test {
   TextSink sink;
   // No file is being read, so the reporter holds no record back.
   MemorySource files;
-  IncludeStack includes{files};
+  IncludeStack includes{files, sink};
   Silencing silencing;
   Reporter report{sink, silencing, includes};
   GroupStack stack{report};

@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
   std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 
   scrutex::DiskSource disk;
-  scrutex::MemorySource files("", &disk);  // the buffer first, then the disk
+  scrutex::MemorySource files(disk);  // the buffer first, then the disk
   files.add(argv[1], text);
   PrintWarnings sink;
   scrutex::Result result = scrutex::check(argv[1], files, sink);

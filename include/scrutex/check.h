@@ -62,7 +62,8 @@ enum class Code : std::uint8_t {
 };
 inline constexpr int code_count = 35;
 
-// The kebab-case name of a code ("missing-control-space"), and back.
+// The kebab-case name of a code ("missing-control-space"), and back; back
+// also from the enum's spelling ("missing_control_space").
 std::string_view code_name(Code code);
 std::optional<Code> code_named(std::string_view name);
 
@@ -103,6 +104,19 @@ class Sink {
   virtual ~Sink() = default;
   virtual void file_entered(std::string_view name) = 0;  // "** NAME:", before it is read
   virtual void warning(const Warning &warning) = 0;
+
+  // The bytes of a file exactly as the check read them, under the name its
+  // warnings give, once the check has read it to its end (a file included
+  // twice is handed twice), which may be before the warnings of its last
+  // line. Its warnings' byte ranges count in these bytes, so they are the
+  // text to give quick_fix: a file read again could have changed since.
+  // Handed only to a sink that wants them, as keeping them costs a copy of
+  // each file.
+  virtual bool wants_texts() const { return false; }
+  virtual void file_read(std::string_view name, std::string_view text) {
+    static_cast<void>(name), static_cast<void>(text);
+  }
+
   // Called once at the end of each check, however it ended, with the number
   // of warning lines that directives silenced (both lines of a pair count).
   virtual void silenced(std::size_t /*count*/) {}
@@ -149,10 +163,18 @@ struct OpenedFile {
 // Where a check reads its files. The name is one a document gives to
 // \input or \include (or the document's own); a source tries it as it is,
 // then with ".tex" appended, and a folder is not a file.
+//
+// Checks running at once in several threads may share a source: opening a
+// file changes nothing in the library's sources (nor may it in a source of
+// the caller's own), so long as nothing is added to a memory source while
+// checks read through it. A source must live until every check reading
+// through it has returned.
 class FileSource {
  public:
   virtual ~FileSource() = default;
   virtual OpenedFile open(const std::string &name) = 0;
+  // The folder relative names are taken from; empty for the current one.
+  virtual std::string folder() const { return {}; }
 };
 
 // The files on disk. Relative names are taken from the folder given (the
@@ -163,27 +185,33 @@ class DiskSource : public FileSource {
  public:
   explicit DiskSource(std::string folder = "");
   OpenedFile open(const std::string &name) override;
+  std::string folder() const override { return folder_; }
 
  private:
   std::string folder_;
 };
 
 // Named texts held in memory, such as an editor's unsaved buffers or the
-// files of an uploaded project, with another source (usually the disk)
-// behind them for the names it does not hold. Names are resolved as the disk
-// source resolves them, relative to the folder given; two names are the same
-// file when they normalise to the same path ("a/./b.tex", "a/c/../b.tex").
+// files of an uploaded project, alone or with another source (usually the
+// disk) behind them for the names they do not hold. Names are resolved as
+// the disk source resolves them, relative to the folder given or to the
+// folder of the source behind; two names are the same file when they
+// normalise to the same path ("a/./b.tex", "a/c/../b.tex"). The source
+// behind must live as long as the memory source; a check reads the texts
+// where they are held.
 class MemorySource : public FileSource {
  public:
-  explicit MemorySource(std::string folder = "", FileSource *fallback = nullptr);
+  explicit MemorySource(std::string folder = "");
+  explicit MemorySource(FileSource &fallback);
   // Holds text under name (relative to the folder, or absolute).
   void add(const std::string &name, std::string text);
   OpenedFile open(const std::string &name) override;
+  std::string folder() const override { return folder_; }
 
  private:
   std::string resolve(const std::string &name) const;
   std::string folder_;
-  FileSource *fallback_;
+  FileSource *fallback_ = nullptr;
   std::map<std::string, std::string> files_;  // by resolved name
 };
 

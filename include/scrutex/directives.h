@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scrutex/check.h"
+#include "scrutex/fixes.h"
 
 namespace scrutex {
 
@@ -61,5 +62,32 @@ struct Directive {
 // in which "scrutex:" does not come first or no verb follows it, is no
 // directive.
 std::optional<Directive> parse_directive(std::string_view comment);
+
+// Where the comment of a line starts: its first `%` that no backslash
+// escapes; npos when the line has none.
+std::size_t comment_start(std::string_view line);
+
+// The edit that silences warning where it stands, given the bytes of its
+// file: `% scrutex: ignore CODE` appended to the line the warning names, or
+// its code added to the line's ignore directive. Where a comment at the end
+// would change what the line says, `% scrutex: ignore-next-line CODE` goes on
+// a line of its own above, indented as the line is (or the code joins such a
+// directive there): a line that has a comment already (a `%` that ends it on
+// purpose is one), that is blank (a comment would end the paragraph break it
+// makes), that ends in a control symbol `\` a blank would follow, inside the
+// argument of a command that reads it as verbatim text (\url{...},
+// \index{...}), where a `%` is a character, or in a file name given to
+// \input, \include or \subfile without braces; and a line followed by one
+// that starts with what the checker reads with the line end before it (`~`,
+// `.`, `\ref`), which a comment would hide. The start of a file gets a
+// directive line of its own above everything; the empty last line of a file
+// that ends with a line end gets the directive with no line end. Nothing for
+// a warning in verbatim text, where no comment is read.
+std::optional<Fix> silence_here(const Warning &warning, std::string_view file_text);
+
+// The edit that silences every warning of the kind in the file:
+// `% scrutex: ignore-file CODE` as its first line, or the code added to the
+// ignore-file directive that is its first line.
+Fix silence_in_file(Code code, std::string_view file_text);
 
 }  // namespace scrutex

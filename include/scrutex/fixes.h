@@ -3,7 +3,9 @@
 // the edits to the warning's file that make it, for a front-end to offer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +34,25 @@ struct Fix {
 // read them; nothing when its kind has no mechanical mend or the text at its
 // range is not what the warning says (a file changed since).
 std::optional<Fix> quick_fix(const Warning &warning, std::string_view file_text);
+
+// The warnings of the file being fixed when the document is checked again
+// with the file's text replaced by text, as the caller shows them (the same
+// kinds left out, the same repeats folded) and with ranges in text.
+using CheckAgain = std::function<std::vector<Warning>(std::string_view text)>;
+
+// The mends of many warnings of one file as one fix, for "fix all": the
+// quick_fix of each warning, in the order given, but for a mend whose edits
+// overlap or touch those of one already taken (which would change the text
+// the other is about) and for a mend after which the file, checked again,
+// has a warning it did not have (`...` made of ` ...`) or loses one that was
+// not mended. A mend whose edits are exactly those of one taken mends its
+// warning too (a file included twice, one `\/` two warnings name). Its title
+// says how many warnings it mends; mended holds their indices in warnings.
+struct FixAll {
+  Fix fix;
+  std::vector<std::size_t> mended;
+};
+FixAll fix_all(const std::vector<Warning> &warnings, std::string_view file_text,
+               const CheckAgain &check_again);
 
 }  // namespace scrutex

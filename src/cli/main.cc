@@ -1,10 +1,12 @@
 // The command line: `scrutex filename[.tex]` checks one document from the
 // current folder and prints each warning as it is found, then ends with the
-// status of the check.
+// status of the check; without an argument, or with `--help` or
+// `--version` alone, it tells about itself.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 
 #include "scrutex/check.h"
@@ -87,6 +89,24 @@ int exit_status(scrutex::Status status) {
   return EXIT_SCANNER;
 }
 
+// `scrutex --help` and `scrutex --version` as the only argument, unless a
+// document has that name: a file named so is checked, as it always was.
+bool is_document(const char *name) {
+  scrutex::DiskSource files;
+  return files.open(name).input != nullptr;
+}
+
+bool answers_option(int argc, char **argv) {
+  if (argc != 2) return false;
+  std::string_view option = argv[1];
+  if ((option != "--help" && option != "--version") || is_document(argv[1])) return false;
+  if (option == "--help")
+    print_usage();
+  else
+    std::printf("scrutex %s\n", SCRUTEX_VERSION);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -94,6 +114,7 @@ int main(int argc, char **argv) {
     print_usage();
     return finish_output(0);
   }
+  if (answers_option(argc, argv)) return finish_output(0);
   raise_open_file_limit();
   scrutex::Result result;
   try {

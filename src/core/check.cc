@@ -1,6 +1,7 @@
 // One check: open the document, scan it and everything it includes once,
-// then report the groups still open at its end. Every way a check can end
-// early becomes its result here, after the records held until then.
+// then report the groups still open at its end and hand its text over.
+// Every way a check can end early becomes its result here, after the
+// records held until then.
 #include <new>
 
 #include "failure.h"
@@ -34,6 +35,7 @@ Result check(const std::string &document, FileSource &files, Sink &sink) {
   });
   Result handed_over = outcome([&]() -> Result {
     state.report.finish();
+    if (result.status == Status::ok) state.includes.finish_document();
     return {};
   });
   return result.status == Status::ok ? handed_over : result;

@@ -4,7 +4,11 @@
 // fix shows; anything else it leaves to the writer.
 #include "scrutex/fixes.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <set>
+#include <tuple>
 #include <utility>
 
 namespace scrutex {
@@ -293,6 +297,148 @@ std::optional<Fix> quick_fix(const Warning &warning, std::string_view file_text)
     return std::nullopt;
   return mend(Spot{file_text, static_cast<std::size_t>(warning.at.begin),
                    static_cast<std::size_t>(warning.at.end)});
+}
+
+namespace {
+
+// A mend fix all takes: its edits, and the warnings they mend.
+struct TakenMend {
+  std::vector<Edit> edits;
+  std::vector<std::size_t> warnings;
+};
+
+bool same_edit(const Edit &a, const Edit &b) {
+  return a.begin == b.begin && a.end == b.end && a.replacement == b.replacement;
+}
+
+// Whether edit overlaps or touches one taken: an insertion right at the end
+// of another's text changes what that one is about as much as an overlap.
+bool meets(const Edit &edit, const TakenMend &taken) {
+  return std::any_of(taken.edits.begin(), taken.edits.end(),
+                     [&](const Edit &other) { return edit.begin <= other.end && other.begin <= edit.end; });
+}
+
+// Each warning's mend, unless it meets one taken before it; one that is the
+// same as a mend taken joins it.
+std::vector<TakenMend> mends_that_fit(const std::vector<Warning> &warnings, std::string_view text) {
+  std::vector<TakenMend> taken;
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    std::optional<Fix> fix = quick_fix(warnings[i], text);
+    if (!fix) continue;
+    auto same = std::find_if(taken.begin(), taken.end(), [&](const TakenMend &mend) {
+      return std::equal(mend.edits.begin(), mend.edits.end(), fix->edits.begin(), fix->edits.end(), same_edit);
+    });
+    if (same != taken.end()) {
+      same->warnings.push_back(i);
+    } else if (std::none_of(taken.begin(), taken.end(), [&](const TakenMend &mend) {
+                 return std::any_of(fix->edits.begin(), fix->edits.end(),
+                                    [&](const Edit &edit) { return meets(edit, mend); });
+               })) {
+      taken.push_back(TakenMend{std::move(fix->edits), {i}});
+    }
+  }
+  return taken;
+}
+
+std::vector<Edit> edits_in_order(const std::vector<TakenMend> &mends) {
+  std::vector<Edit> edits;
+  for (const TakenMend &mend : mends) edits.insert(edits.end(), mend.edits.begin(), mend.edits.end());
+  std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.begin < b.begin; });
+  return edits;
+}
+
+std::string applied(const std::vector<Edit> &edits, std::string_view text) {
+  std::string fixed;
+  std::uint64_t done = 0;
+  for (const Edit &edit : edits) {
+    fixed.append(text.substr(done, edit.begin - done)).append(edit.replacement);
+    done = edit.end;
+  }
+  return fixed.append(text.substr(done));
+}
+
+// Where an offset of the fixed text was in the text before the edits; inside
+// a replacement, where the replaced text began.
+std::uint64_t offset_before(const std::vector<Edit> &edits, std::uint64_t offset) {
+  std::int64_t shift = 0;
+  for (const Edit &edit : edits) {
+    std::uint64_t begin_after = edit.begin + shift;
+    if (offset < begin_after) break;
+    if (offset < begin_after + edit.replacement.size()) return edit.begin;
+    shift += static_cast<std::int64_t>(edit.replacement.size()) -
+             static_cast<std::int64_t>(edit.end - edit.begin);
+  }
+  return offset - shift;
+}
+
+// A warning told apart from the others by what it says and where it begins
+// in the text before the edits: the line may change, what it says may not.
+using WarningKey = std::tuple<Code, std::string, std::uint64_t>;
+
+// The places, in the text before the edits, of the warnings the fixed text
+// has and should not, and of those it should have and lacks.
+std::vector<std::uint64_t> surprises(const std::vector<Warning> &warnings,
+                                     const std::vector<TakenMend> &mends, const std::vector<Edit> &edits,
+                                     const std::vector<Warning> &after) {
+  std::vector<bool> mended(warnings.size());
+  for (const TakenMend &mend : mends)
+    for (std::size_t i : mend.warnings) mended[i] = true;
+  std::multiset<WarningKey> expected;
+  for (std::size_t i = 0; i < warnings.size(); ++i)
+    if (!mended[i]) expected.emplace(warnings[i].code, warnings[i].message, warnings[i].at.begin);
+  std::vector<std::uint64_t> places;
+  for (const Warning &warning : after) {
+    auto found = expected.find({warning.code, warning.message, offset_before(edits, warning.at.begin)});
+    if (found == expected.end()) places.push_back(offset_before(edits, warning.at.begin));
+    else expected.erase(found);
+  }
+  for (const WarningKey &lacking : expected) places.push_back(std::get<2>(lacking));
+  return places;
+}
+
+// Drops, for each place, the mend whose edits are nearest to it.
+void drop_nearest(std::vector<TakenMend> &mends, const std::vector<std::uint64_t> &places) {
+  auto distance = [](const TakenMend &mend, std::uint64_t place) {
+    std::uint64_t nearest = std::numeric_limits<std::uint64_t>::max();
+    for (const Edit &edit : mend.edits)
+      nearest = std::min(nearest, place < edit.begin ? edit.begin - place : place > edit.end ? place - edit.end : 0);
+    return nearest;
+  };
+  std::set<std::size_t> dropped;
+  for (std::uint64_t place : places) {
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < mends.size(); ++i)
+      if (distance(mends[i], place) < distance(mends[nearest], place)) nearest = i;
+    dropped.insert(nearest);
+  }
+  for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) mends.erase(mends.begin() + static_cast<std::ptrdiff_t>(*i));
+}
+
+std::string fix_all_title(std::size_t mended) {
+  return mended == 1 ? "Fix the 1 warning that needs no judgement"
+                     : "Fix the " + std::to_string(mended) + " warnings that need no judgement";
+}
+
+}  // namespace
+
+FixAll fix_all(const std::vector<Warning> &warnings, std::string_view file_text,
+               const CheckAgain &check_again) {
+  std::vector<TakenMend> mends = mends_that_fit(warnings, file_text);
+  std::vector<Edit> edits = edits_in_order(mends);
+  // Each round drops at least one mend, until the file checked again shows
+  // exactly what the mends promise.
+  while (!mends.empty()) {
+    std::vector<std::uint64_t> places =
+        surprises(warnings, mends, edits, check_again(applied(edits, file_text)));
+    if (places.empty()) break;
+    drop_nearest(mends, places);
+    edits = edits_in_order(mends);
+  }
+  FixAll all;
+  for (const TakenMend &mend : mends) all.mended.insert(all.mended.end(), mend.warnings.begin(), mend.warnings.end());
+  std::sort(all.mended.begin(), all.mended.end());
+  all.fix = Fix{fix_all_title(all.mended.size()), std::move(edits)};
+  return all;
 }
 
 }  // namespace scrutex

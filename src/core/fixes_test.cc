@@ -4,6 +4,9 @@
 #include "scrutex/fixes.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fix_testing.h"
 #include "scrutex/catalogue.h"
 
 namespace {
@@ -18,27 +22,9 @@ namespace {
 using scrutex::Code;
 using scrutex::Warning;
 
-std::vector<Warning> warnings_of(const std::string &document) {
-  scrutex::MemorySource files;
-  files.add("doc.tex", document);
-  scrutex::CollectingSink sink;
-  scrutex::check("doc.tex", files, sink);
-  return sink.warnings;
-}
-
-std::string applied(const scrutex::Fix &fix, std::string text) {
-  // From the end, so that the offsets of the edits before stay right.
-  for (auto edit = fix.edits.rbegin(); edit != fix.edits.rend(); ++edit)
-    text.replace(edit->begin, edit->end - edit->begin, edit->replacement);
-  return text;
-}
-
-// What the warnings say, without their places, which an edit may move.
-std::multiset<std::pair<Code, std::string>> said(const std::vector<Warning> &warnings) {
-  std::multiset<std::pair<Code, std::string>> lines;
-  for (const Warning &warning : warnings) lines.emplace(warning.code, warning.message);
-  return lines;
-}
+using scrutex::testing::applied;
+using scrutex::testing::said;
+using scrutex::testing::warnings_of;
 
 // The document fixed at the first warning of code, and whether the mend did
 // only what it is for; nothing when the document has no mend for it.
@@ -58,19 +44,7 @@ std::optional<std::string> mended(const std::string &document, Code code, std::s
   return after;
 }
 
-// The single-file examples of a catalogue section: the text of each latex
-// block whose output follows it directly.
-std::vector<std::string> examples(std::string_view section) {
-  std::vector<std::string> documents;
-  for (std::size_t at = section.find("```latex\n"); at != std::string_view::npos;
-       at = section.find("```latex\n", at + 1)) {
-    std::size_t begin = at + 9, end = section.find("\n```", begin);
-    documents.emplace_back(section.substr(begin, end + 1 - begin));
-    if (section.substr(end + 4).find("```latex") == section.substr(end + 4).find("```"))
-      documents.pop_back();  // a further file of the same example follows
-  }
-  return documents;
-}
+using scrutex::testing::examples;
 
 TEST(QuickFix, MendsEachCatalogueExampleOfItsKindAndNothingElse) {
   std::set<Code> mended_codes;
@@ -121,5 +95,89 @@ TEST(QuickFix, NoneWhereTheWriterMustChooseOrTheTextHasChanged) {
   EXPECT_FALSE(scrutex::quick_fix(tie[0], "see Figure~\\ref{a}\n"));  // mended meanwhile
   EXPECT_FALSE(scrutex::quick_fix(tie[0], "see"));                    // cut short
 }
+
+// What fixing all of a document's warnings at once does: "" when checking
+// the fixed text again gives the warnings before but those mended, else
+// what went wrong.
+std::string fix_all_problem(const std::string &document, std::size_t *mended = nullptr) {
+  std::vector<Warning> before = warnings_of(document);
+  scrutex::FixAll all = scrutex::fix_all(before, document, warnings_of);
+  if (mended != nullptr) *mended += all.mended.size();
+  for (std::size_t i = 1; i < all.fix.edits.size(); ++i)
+    if (all.fix.edits[i - 1].end >= all.fix.edits[i].begin) return "edits overlap or touch";
+  auto expected = said(before);
+  for (std::size_t i : all.mended) expected.erase(expected.find({before[i].code, before[i].message}));
+  return scrutex::testing::differences(expected, applied(all.fix, document));
+}
+
+// Every example of the catalogue in one document, so that mends meet.
+TEST(FixAll, MendsTheCatalogueExamplesAtOnceAndNothingElse) {
+  std::string document;
+  for (int i = 0; i < scrutex::code_count; ++i)
+    for (const std::string &example : examples(scrutex::explanation(static_cast<Code>(i))))
+      document += example + "\n";
+  scrutex::FixAll all = scrutex::fix_all(warnings_of(document), document, warnings_of);
+  EXPECT_GE(all.mended.size(), 24u);
+  EXPECT_EQ(all.fix.title, "Fix the " + std::to_string(all.mended.size()) +
+                               " warnings that need no judgement");
+  EXPECT_EQ(fix_all_problem(document), "");
+}
+
+TEST(FixAll, TakesOneOfTwoMendsThatMeet) {
+  struct Case {
+    std::string document, mended;
+  } cases[] = {
+      // A file read twice gives its warnings twice: one mend.
+      {"see Figure \\ref{a} and Table \\ref{b}.\n", "see Figure~\\ref{a} and Table~\\ref{b}.\n"},
+      // The abbreviation's control space and the tie would both be made of
+      // the blank after "e.g.": the tie, warned of first, is taken.
+      {"as e.g. \\ref{a} shows\n", "as e.g.~\\ref{a} shows\n"},
+  };
+  for (const Case &c : cases) {
+    std::vector<Warning> warnings = warnings_of(c.document);
+    std::vector<Warning> twice = warnings;
+    twice.insert(twice.end(), warnings.begin(), warnings.end());
+    scrutex::FixAll all = scrutex::fix_all(twice, c.document, [](std::string_view text) {
+      std::vector<Warning> again = warnings_of(text);
+      std::vector<Warning> twice = again;
+      twice.insert(twice.end(), again.begin(), again.end());
+      return twice;
+    });
+    EXPECT_EQ(applied(all.fix, c.document), c.mended) << c.document;
+    EXPECT_EQ(fix_all_problem(c.document), "") << c.document;
+  }
+}
+
+TEST(FixAll, LeavesOutAMendAfterWhichTheTextHasAnotherWarning) {
+  struct Case {
+    std::string document, mended;
+  } cases[] = {
+      // Dots that join the word become dots that want \dots.
+      {"Figure \\ref{a} and so on ...\n", "Figure~\\ref{a} and so on ...\n"},
+      // One tie of three makes a blank and a tie.
+      {"$a$ ~~~ $b$ and Table \\ref{b}\n", "$a$ ~~~ $b$ and Table~\\ref{b}\n"},
+  };
+  for (const Case &c : cases) {
+    scrutex::FixAll all = scrutex::fix_all(warnings_of(c.document), c.document, warnings_of);
+    EXPECT_EQ(applied(all.fix, c.document), c.mended) << c.document;
+    EXPECT_EQ(all.mended.size(), 1u) << c.document;
+  }
+}
+
+#ifdef SCRUTEX_CORPUS
+// Every file of the corpus checked on its own, all its mends at once.
+TEST(FixAll, MendsEachCorpusFileAndNothingElse) {
+  std::filesystem::path corpus = SCRUTEX_CORPUS;
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
+  std::size_t mended = 0;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() != ".tex") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(fix_all_problem(text, &mended), "") << entry.path();
+  }
+  EXPECT_GT(mended, 1000u);
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Opening included files through the check's source, spotting include
-// cycles, and suspending and resuming the files being read.
+// cycles, suspending and resuming the files being read, and handing each
+// one's bytes to the sink that wants them once it is read.
 #include "include_stack.h"
 
 #include "failure.h"
@@ -36,13 +37,20 @@ IncludeStack::Opening IncludeStack::open_included(const char *name,
   return Opening::opened;
 }
 
+void IncludeStack::hand_text(SourceFile &finished) {
+  if (texts_to_ != nullptr) texts_to_->file_read(finished.name, finished.text);
+}
+
 void *IncludeStack::resume() {
   if (istack_.empty()) return nullptr;
+  hand_text(current_);
   include_record record = std::move(istack_.back());
   istack_.pop_back();
   current_ = std::move(record.file);
   return record.saved_buffer;
 }
+
+void IncludeStack::finish_document() { hand_text(current_); }
 
 bool IncludeStack::reading(const std::string &name, int line) const {
   if (line == current_.line && name == current_.name) return true;
@@ -53,7 +61,9 @@ bool IncludeStack::reading(const std::string &name, int line) const {
 
 std::ptrdiff_t IncludeStack::read(char *buffer, std::size_t size) {
   std::ptrdiff_t count = current_.input->read(buffer, size);
-  if (count > 0) current_.bytes_read += static_cast<std::uint64_t>(count);
+  if (count <= 0) return count;
+  current_.bytes_read += static_cast<std::uint64_t>(count);
+  if (texts_to_ != nullptr) current_.text.append(buffer, static_cast<std::size_t>(count));
   return count;
 }
 

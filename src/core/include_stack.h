@@ -15,15 +15,16 @@ namespace scrutex {
 
 // A file being read: its bytes, the name it was opened by, its identity (to
 // spot a file that includes itself), how many of its bytes the scanner has
-// taken in, the line the scanner stands on, and whether it is included with
+// taken in, the line the scanner stands on, whether it is included with
 // a preamble of its own (docmute, subfiles, standalone), whose \end{document}
-// ends it.
+// ends it, and, for a sink that wants them, the bytes taken in so far.
 struct SourceFile {
   std::unique_ptr<Input> input;
   std::string name;
   std::string identity;
   std::uint64_t bytes_read = 0;
   int line = 1;
+  std::string text{};
   bool own_preamble = false;  // an included file that is a document of its own
 };
 
@@ -34,7 +35,9 @@ struct include_record {
 
 class IncludeStack {
  public:
-  explicit IncludeStack(FileSource &files) : files_(files) {}
+  // Each file read to its end is handed to the sink when it wants them.
+  IncludeStack(FileSource &files, Sink &sink)
+      : files_(files), texts_to_(sink.wants_texts() ? &sink : nullptr) {}
 
   void allocate();
 
@@ -50,6 +53,8 @@ class IncludeStack {
   // Makes the innermost suspended file current again, releasing the
   // finished one; returns its scanner buffer, or null at the document's end.
   void *resume();
+  // The document has been read to its end.
+  void finish_document();
 
   SourceFile &current() { return current_; }
   const SourceFile &current() const { return current_; }
@@ -65,8 +70,10 @@ class IncludeStack {
 
  private:
   bool is_being_read(const std::string &identity) const;
+  void hand_text(SourceFile &finished);
 
   FileSource &files_;
+  Sink *texts_to_;
   SourceFile current_;
   std::vector<include_record> istack_;
   int istack_size_ = 10;  // capacity in records: 10, doubled when full

@@ -1,6 +1,7 @@
 // The catalogue of messages as the program holds it: one entry per kind of
 // warning, with its stable name and its text, and the byte-exact form of the
 // lines the command line prints for records.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -88,9 +89,21 @@ void set_place(Place &place, const Spot &spot) {
 
 std::string_view code_name(Code code) { return message_of(code).name; }
 
+namespace {
+
+// A name as the enum spells it (missing_tie) is the same name: settings are
+// written by people who read either.
+bool same_name(std::string_view given, std::string_view name) {
+  return given.size() == name.size() &&
+         std::equal(given.begin(), given.end(), name.begin(),
+                    [](char a, char b) { return a == b || (a == '_' && b == '-'); });
+}
+
+}  // namespace
+
 std::optional<Code> code_named(std::string_view name) {
   for (const Message &message : messages)
-    if (name == message.name) return message.code;
+    if (same_name(name, message.name)) return message.code;
   return std::nullopt;
 }
 

@@ -21,7 +21,7 @@ namespace scrutex {
 
 struct RunState {
   RunState(FileSource &files, Sink &sink)
-      : includes(files), report(sink, silencing, includes), groups(report) {}
+      : includes(files, sink), report(sink, silencing, includes), groups(report) {}
 
   ScannerMemory scanner_memory;    // released after everything that uses it
   IncludeStack includes;

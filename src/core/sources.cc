@@ -104,8 +104,10 @@ OpenedFile DiskSource::open(const std::string &name) {
   return opened;
 }
 
-MemorySource::MemorySource(std::string folder, FileSource *fallback)
-    : folder_(std::move(folder)), fallback_(fallback) {}
+MemorySource::MemorySource(std::string folder) : folder_(std::move(folder)) {}
+
+MemorySource::MemorySource(FileSource &fallback)
+    : folder_(fallback.folder()), fallback_(&fallback) {}
 
 std::string MemorySource::resolve(const std::string &name) const {
   return normalised(in_folder(folder_, name));

@@ -18,13 +18,18 @@ struct CheckedTree {
   std::string folder;  // the root's, where names the warnings give start
   Result result;
   std::vector<Warning> warnings;
-  std::map<std::string, std::string> files;  // every file read, by path, with its bytes
+  // Every file read, by path, with its bytes as the check read them: the
+  // warnings' byte ranges count in these, whatever the disk or the editor
+  // holds by the time the warnings are shown.
+  std::map<std::string, std::string> files;
   std::set<std::string> read_again;           // the paths of files read more than once
 
   std::string path_of(const std::string &name) const;  // of a name a warning gives
 };
 
-// root: the absolute path of the document to check.
-CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk);
+// root: the absolute path of the document to check; texts_instead, by path,
+// texts read in place of the buffers' or the disk's (a fix tried out).
+CheckedTree check_tree(const std::string &root, const DocumentStore &documents, Disk &disk,
+                       const std::map<std::string, std::string> &texts_instead = {});
 
 }  // namespace scrutex::lsp

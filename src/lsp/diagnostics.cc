@@ -64,6 +64,12 @@ class Files {
 
 }  // namespace
 
+std::vector<Warning> FileFindings::warnings() const {
+  std::vector<Warning> warnings;
+  for (const Finding &finding : findings) warnings.push_back(finding.warning());
+  return warnings;
+}
+
 std::map<std::string, FileFindings> findings_of(CheckedTree checked, Encoding encoding,
                                                 const std::set<Code> &ignored, const UriOf &uri_of) {
   std::map<PlaceKey, std::string> pair_messages;
@@ -90,7 +96,7 @@ std::map<std::string, FileFindings> findings_of(CheckedTree checked, Encoding en
            message == pair_messages.end() ? std::string("the other line of the pair") : message->second});
     }
     file.findings->findings.push_back(
-        Finding{warning.code, warning.at.begin, warning.at.end, std::move(diagnostic)});
+        Finding{warning.code, warning.at.begin, warning.at.end, warning.at.line, std::move(diagnostic)});
   }
   return files.take();
 }

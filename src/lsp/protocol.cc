@@ -25,8 +25,9 @@ Incoming classify(const json &message) {
   }
   if (!method->is_string()) return incoming;
   incoming.method = method->get<std::string>();
+  // Clients send null as well as nothing for "no parameters".
   auto params = message.find("params");
-  if (params != message.end()) {
+  if (params != message.end() && !params->is_null()) {
     if (!params->is_object() && !params->is_array()) return incoming;
     incoming.params = *params;
   }
@@ -117,7 +118,7 @@ json initialize_result(Encoding encoding, const std::string &version) {
       {"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
       {"textDocumentSync", sync},
       {"hoverProvider", true},
-      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+      {"codeActionProvider", {{"codeActionKinds", {quickfix_kind, fix_all_kind}}}},
       {"workspace", {{"workspaceFolders", {{"supported", true}, {"changeNotifications", true}}}}},
   };
   return json{{"capabilities", capabilities},
@@ -148,8 +149,19 @@ PositionParams position_params(const json &params) {
   return {document_uri(params), params.at("position").get<Position>()};
 }
 
-RangeParams range_params(const json &params) {
-  return {document_uri(params), params.at("range").get<Range>()};
+CodeActionParams code_action_params(const json &params) {
+  CodeActionParams result{document_uri(params), params.at("range").get<Range>(), {}};
+  json only = params.value(json::json_pointer("/context/only"), json());
+  if (only.is_array())
+    for (const json &kind : only) result.only.push_back(kind.get<std::string>());
+  return result;
+}
+
+bool wants_kind(const CodeActionParams &params, std::string_view kind) {
+  if (params.only.empty()) return true;
+  return std::any_of(params.only.begin(), params.only.end(), [&](const std::string &wanted) {
+    return kind.starts_with(wanted) && (kind.size() == wanted.size() || kind[wanted.size()] == '.');
+  });
 }
 
 void to_json(json &out, const Diagnostic &diagnostic) {
@@ -229,10 +241,10 @@ void to_json(json &out, const CodeAction &action) {
   json edits = json::array();
   for (const TextEdit &edit : action.edits) edits.push_back({{"range", edit.range}, {"newText", edit.text}});
   out = json{{"title", action.title},
-             {"kind", "quickfix"},
-             {"diagnostics", {action.diagnostic}},
-             {"isPreferred", true},
+             {"kind", action.kind},
              {"edit", {{"changes", {{action.uri, edits}}}}}};
+  if (!action.diagnostics.empty()) out["diagnostics"] = action.diagnostics;
+  if (action.preferred) out["isPreferred"] = true;
 }
 
 json hover(const std::string &markdown, const Range &range) {

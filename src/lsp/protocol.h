@@ -98,11 +98,17 @@ struct PositionParams {
 };
 PositionParams position_params(const json &params);
 
-struct RangeParams {
+// A codeAction request: the document, the range asked about, and the kinds
+// of action the client wants (context.only; empty for every kind).
+struct CodeActionParams {
   std::string uri;
   Range range;
+  std::vector<std::string> only;
 };
-RangeParams range_params(const json &params);
+CodeActionParams code_action_params(const json &params);
+// Whether the client wants actions of kind: one it names or one under it
+// ("source" takes "source.fixAll.scrutex").
+bool wants_kind(const CodeActionParams &params, std::string_view kind);
 
 struct Diagnostic {
   Range range;
@@ -121,11 +127,16 @@ struct TextEdit {
   Range range;
   std::string text;
 };
+inline constexpr std::string_view quickfix_kind = "quickfix";
+inline constexpr std::string_view fix_all_kind = "source.fixAll.scrutex";
+
 struct CodeAction {
   std::string title;
-  Diagnostic diagnostic;  // the one it mends
+  std::string_view kind;
+  std::vector<Diagnostic> diagnostics;  // the ones it mends or silences
   std::string uri;
   std::vector<TextEdit> edits;
+  bool preferred = false;  // the mend an editor may apply at a keystroke
 };
 void to_json(json &out, const CodeAction &action);
 

@@ -17,6 +17,8 @@ TEST(Classify, TellsTheKindsOfMessageApart) {
       {R"({"jsonrpc":"2.0","id":"a","method":"m","params":{}})", Kind::request},
       {R"({"jsonrpc":"2.0","method":"exit"})", Kind::notification},
       {R"({"jsonrpc":"2.0","method":"m","params":[1]})", Kind::notification},
+      {R"({"jsonrpc":"2.0","id":2,"method":"shutdown","params":null})", Kind::request},
+      {R"({"jsonrpc":"2.0","method":"exit","params":null})", Kind::notification},
       {R"({"jsonrpc":"2.0","id":3,"result":null})", Kind::response},
       {R"({"jsonrpc":"2.0","id":3,"error":{"code":1,"message":""}})", Kind::response},
       {R"([1,2])", Kind::invalid},

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "actions.h"
 #include "checking.h"
+#include "directive_hover.h"
 #include "positions.h"
 #include "roots.h"
 #include "scrutex/catalogue.h"
@@ -133,7 +135,7 @@ json Server::shutdown(const json &) {
   return nullptr;
 }
 
-const FileFindings *Server::current_findings(const std::string &uri) const {
+FileFindings *Server::current_findings(const std::string &uri) {
   std::optional<std::string> path = path_of(uri);
   if (!path) return nullptr;
   auto found = findings_.find(*path);
@@ -143,44 +145,76 @@ const FileFindings *Server::current_findings(const std::string &uri) const {
   return &found->second;
 }
 
+// Over a directive, what it does; over a warning, the catalogue's
+// explanation (a misspelt directive is both).
 json Server::hover(const json &params) {
   PositionParams at = position_params(params);
-  const FileFindings *file = current_findings(at.uri);
-  if (file == nullptr) return nullptr;
-  std::size_t offset = LineIndex(file->text, encoding_).offset(at.position);
   std::string markdown;
-  const Finding *first = nullptr;
-  for (const Finding &finding : file->findings) {
-    if (finding.begin > offset || finding.end < offset) continue;
-    std::string_view text = explanation(finding.code);
-    if (markdown.find(text) != std::string::npos) continue;  // both lines of a pair
-    if (first != nullptr) markdown += "\n---\n\n";
-    markdown += text;
-    if (first == nullptr) first = &finding;
+  std::optional<Range> range;
+  if (const Document *open = documents_.by_uri(at.uri))
+    if (std::optional<DirectiveHover> directive = directive_hover(open->text, at.position, encoding_)) {
+      markdown = std::move(directive->markdown);
+      range = directive->range;
+    }
+  if (const FileFindings *file = current_findings(at.uri)) {
+    std::size_t offset = LineIndex(file->text, encoding_).offset(at.position);
+    for (const Finding &finding : file->findings) {
+      if (finding.begin > offset || finding.end < offset) continue;
+      std::string_view text = explanation(finding.code);
+      if (markdown.find(text) != std::string::npos) continue;  // both lines of a pair
+      if (!markdown.empty()) markdown += "\n---\n\n";
+      markdown += text;
+      if (!range) range = finding.diagnostic.range;
+    }
   }
-  if (first == nullptr) return nullptr;
-  return lsp::hover(markdown, first->diagnostic.range);
+  if (!range) return nullptr;
+  return lsp::hover(markdown, *range);
 }
 
 json Server::code_action(const json &params) {
-  RangeParams at = range_params(params);
+  CodeActionParams at = code_action_params(params);
   json actions = json::array();
-  const FileFindings *file = current_findings(at.uri);
+  FileFindings *file = current_findings(at.uri);
   if (file == nullptr) return actions;
+  std::string path = *path_of(at.uri);  // there are findings for it
   LineIndex index(file->text, encoding_);
-  std::size_t begin = index.offset(at.range.start), end = index.offset(at.range.end);
-  for (const Finding &finding : file->findings) {
-    if (finding.begin > end || finding.end < begin) continue;
-    // A mend needs the kind and the range; the file is the one at hand.
-    Warning warning{finding.code, Place{{}, 0, finding.begin, finding.end}, {}, std::nullopt};
-    std::optional<Fix> fix = quick_fix(warning, file->text);
-    if (!fix) continue;
-    CodeAction action{fix->title, finding.diagnostic, at.uri, {}};
-    for (const Edit &edit : fix->edits)
-      action.edits.push_back(TextEdit{index.range(edit.begin, edit.end), edit.replacement});
-    actions.push_back(action);
+  if (wants_kind(at, quickfix_kind)) {
+    std::vector<CodeAction> on_warnings = warning_actions(*file, index, at.range, at.uri);
+    for (const CodeAction &action : on_warnings) actions.push_back(action);
+    // Beside a mend, the mends of the whole file, when there are others.
+    bool mends = std::any_of(on_warnings.begin(), on_warnings.end(),
+                             [](const CodeAction &action) { return action.preferred; });
+    if (mends && mendable_count(*file) > 1 && fixed_all(path, *file).mended.size() > 1)
+      actions.push_back(*fix_all_action(*file, fixed_all(path, *file), index, quickfix_kind, at.uri));
   }
+  // Asked for by its kind only, as on saving, so that a menu of every
+  // action does not show fix all twice.
+  if (!at.only.empty() && wants_kind(at, fix_all_kind))
+    if (auto all = fix_all_action(*file, fixed_all(path, *file), index, fix_all_kind, at.uri))
+      actions.push_back(*all);
   return actions;
+}
+
+// The file's fix all, checking its tree again with each trial of the
+// mends in place of the file, as its findings were made.
+const FixAll &Server::fixed_all(const std::string &path, FileFindings &file) {
+  if (file.fixed_all) return *file.fixed_all;
+  std::string root = root_publishing(path);
+  auto check_again = [&](std::string_view text) {
+    std::map<std::string, FileFindings> files =
+        findings_of(check_tree(root, documents_, disk_, {{path, std::string(text)}}), encoding_,
+                    settings_.ignored, [this](const std::string &other) { return uri_for(other); });
+    auto found = files.find(path);
+    return found == files.end() ? std::vector<Warning>{} : found->second.warnings();
+  };
+  file.fixed_all = fix_all(file.warnings(), file.text, check_again);
+  return *file.fixed_all;
+}
+
+std::string Server::root_publishing(const std::string &path) const {
+  for (const auto &[root, paths] : published_)
+    if (paths.count(path)) return root;
+  return path;
 }
 
 void Server::exit(const json &) { exited_ = true; }

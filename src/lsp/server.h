@@ -57,7 +57,10 @@ class Server {
   std::string uri_for(const std::string &path) const;
   // The findings of the document at uri, when they were made on its
   // current text; positions in the message count in that text.
-  const FileFindings *current_findings(const std::string &uri) const;
+  FileFindings *current_findings(const std::string &uri);
+  const FixAll &fixed_all(const std::string &path, FileFindings &file);
+  // The root whose check gave the file its findings.
+  std::string root_publishing(const std::string &path) const;
 
   Transport &transport_;
   Disk &disk_;

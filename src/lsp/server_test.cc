@@ -70,6 +70,25 @@ TEST(Lifecycle, ShutdownThenExitEndsWithStatusZero) {
   EXPECT_EQ(session.status, 0);
 }
 
+// Eglot sends "params": null with the requests and notifications that take
+// none; a method that needs them says so under the request's id.
+TEST(Lifecycle, NullParamsWhereNoneAreNeeded) {
+  Session session;
+  session.raw(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":null})");
+  session.raw(R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":null})");
+  session.raw(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/codeAction"})");
+  session.raw(R"({"jsonrpc":"2.0","id":4,"method":"shutdown","params":null})");
+  session.raw(R"({"jsonrpc":"2.0","method":"exit","params":null})");
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0]["id"], 1);
+  EXPECT_TRUE(written[0].contains("result"));
+  EXPECT_EQ(error_of(written[1]), error_of(2, -32602));
+  EXPECT_EQ(error_of(written[2]), error_of(3, -32602));
+  EXPECT_EQ(written[3], (json{{"jsonrpc", "2.0"}, {"id", 4}, {"result", nullptr}}));
+  EXPECT_EQ(session.status, 0);
+}
+
 TEST(Lifecycle, ExitOrTheInputsEndWithoutShutdownIsStatusOne) {
   Session exits;
   exits.request(1, "initialize");
@@ -214,8 +233,15 @@ TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
   std::vector<json> written = session.run();
   ASSERT_EQ(written.size(), 1u);
   json actions = written[0]["result"];
-  ASSERT_EQ(actions.size(), 1u);
+  std::vector<std::string> titles;
+  for (const json &action : actions) titles.push_back(action["title"]);
+  EXPECT_EQ(titles, (std::vector<std::string>{
+                        "Remove the space after the `{`", "Silence unwanted-space-after-brace on this line",
+                        "Silence unwanted-space-after-brace in this file", "Silence unmatched-opener on this line",
+                        "Silence unmatched-opener in this file"}));
   EXPECT_EQ(actions[0]["kind"], "quickfix");
+  EXPECT_EQ(actions[0]["isPreferred"], true);
+  EXPECT_FALSE(actions[1].contains("isPreferred"));
   EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "unwanted-space-after-brace");
   json edits = actions[0]["edit"]["changes"][chapter_uri];
   EXPECT_EQ(edits, (json{{{"range", range(0, 6, 0, 7)}, {"newText", ""}}}));
@@ -227,6 +253,81 @@ TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
   ASSERT_EQ(chapter.size(), 2u);
   EXPECT_EQ(chapter[0]["code"], "unmatched-closer");
   EXPECT_EQ(chapter[0]["range"], range(1, 0, 1, 0));  // one byte less before it, on a line of its own
+}
+
+// Applies an action's edits as an editor would, the last first so that the
+// ranges of the others stay right.
+json changes_of(const json &action, const std::string &uri) {
+  json changes = json::array();
+  json edits = action["edit"]["changes"][uri];
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+    changes.push_back({{"range", (*edit)["range"]}, {"text", (*edit)["newText"]}});
+  return changes;
+}
+
+TEST_F(Book, ActionsAtTheStartOfAWarnedLineAndSilencingThere) {
+  start();
+  session.run();
+  session.request(2, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                   {"context", {{"diagnostics", json::array()}}}});
+  json actions = session.run()[0]["result"];
+  ASSERT_EQ(actions.size(), 5u);
+  EXPECT_EQ(actions[1]["title"], "Silence unwanted-space-after-brace on this line");
+  session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                            {"contentChanges", changes_of(actions[1], chapter_uri)}});
+  std::vector<std::string> codes;
+  for (const json &diagnostic : diagnostics_of(session.run(), chapter_uri)) codes.push_back(diagnostic["code"]);
+  EXPECT_EQ(codes, (std::vector<std::string>{"unmatched-closer", "unmatched-opener"}));
+  // A hover over the directive says what it silences.
+  session.request(3, "textDocument/hover", {{"textDocument", {{"uri", chapter_uri}}}, {"position", {{"line", 0}, {"character", 30}}}});
+  json hover = session.run()[0]["result"];
+  EXPECT_EQ(hover["range"], range(0, 27, 0, 71));
+  EXPECT_NE(hover["contents"]["value"].get<std::string>().find("- `unwanted-space-after-brace`"), std::string::npos);
+}
+
+TEST_F(Book, HoverOverAMisspeltDirectiveSaysWhatItDoesAndExplainsTheWarning) {
+  start();
+  session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                            {"contentChanges", {{{"text", "Text. % scrutex: ignore missng-tie\n"}}}}});
+  session.run();
+  session.request(2, "textDocument/hover", {{"textDocument", {{"uri", chapter_uri}}}, {"position", {{"line", 0}, {"character", 28}}}});
+  json hover = session.run()[0]["result"];
+  std::string markdown = hover["contents"]["value"];
+  EXPECT_EQ(markdown.rfind("**Scrutex directive** `ignore`", 0), 0u);
+  EXPECT_NE(markdown.find("Not known, so doing nothing: `missng-tie`\n\n---\n\n### "), std::string::npos);
+  EXPECT_EQ(hover["range"], range(0, 6, 0, 34));
+}
+
+TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
+  start();
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                  {"contentChanges", {{{"text", "See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} ...\n"}}}}});
+  session.run();
+  session.request(2, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  session.request(3, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                   {"context", {{"diagnostics", json::array()}}}});
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written[0]["result"].size(), 1u);
+  json all = written[0]["result"][0];
+  EXPECT_EQ(all["kind"], "source.fixAll.scrutex");
+  EXPECT_EQ(all["title"], "Fix the 3 warnings that need no judgement");
+  EXPECT_EQ(all["diagnostics"].size(), 3u);
+  // The same among the quick fixes of a line, after those of its warnings.
+  json quick = written[1]["result"].back();
+  EXPECT_EQ(quick["kind"], "quickfix");
+  EXPECT_EQ(quick["edit"], all["edit"]);
+
+  session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 3}}},
+                                            {"contentChanges", changes_of(all, chapter_uri)}});
+  std::vector<std::string> codes;
+  for (const json &diagnostic : diagnostics_of(session.run(), chapter_uri)) codes.push_back(diagnostic["code"]);
+  // The space before the dots is left: without it they would want \dots.
+  EXPECT_EQ(codes, (std::vector<std::string>{"space-before-mark"}));
 }
 
 TEST_F(Book, HoverShowsTheCatalogueOnTheWarning) {

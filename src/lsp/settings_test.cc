@@ -7,7 +7,8 @@ namespace {
 
 TEST(Settings, IgnoreAtTheTopOrUnderScrutex) {
   for (const char *options : {R"({"ignore":["double-space","missing-tie"]})",
-                              R"({"scrutex":{"ignore":["double-space","missing-tie"]}})"}) {
+                              R"({"scrutex":{"ignore":["double-space","missing-tie"]}})",
+                              R"({"ignore":["double-space","missing_tie"]})"}) {
     std::optional<Settings> settings = settings_from(json::parse(options));
     ASSERT_TRUE(settings) << options;
     EXPECT_EQ(settings->ignored, (std::set<Code>{Code::double_space, Code::missing_tie}));

@@ -1,7 +1,9 @@
 ;;; emacs.el --- Emacs with eglot on the book  -*- lexical-binding: t -*-
 ;; Open the document and its chapter, wait for the diagnostics of both
 ;; through Flymake, run the quick fix at the chapter's \ref and wait for its
-;; warning to go. Writes what it saw to $RESULT as JSON.
+;; warning to go, silence the other from the start of its line and hover
+;; over the directive, fix all of the document, then shut the server down.
+;; Writes what it saw to $RESULT as JSON.
 ;; Debian installs eglot as a package of the system, which start-up finds
 ;; unless -Q is given, as it is here to keep the user's and the site's
 ;; settings (AUCTeX's modes) out.
@@ -57,16 +59,60 @@
         (goto-char (point-min))
         (search-forward "\\ref")
         (goto-char (match-beginning 0))
-        (let ((actions (eglot-code-actions (point) (point) "quickfix")))
-          (setq result (append result (list :action (plist-get (car actions) :title)))))
-        (eglot-code-actions (point) (point) "quickfix" t)
-        ;; Eglot sends the edit when Emacs has been idle a moment, which a
-        ;; batch Emacs never is; saving sends it at once.
-        (save-buffer))
+        (let ((action (car (eglot-code-actions (point) (point) "quickfix"))))
+          (setq result (append result (list :action (plist-get action :title))))
+          (run-action action "quickfix")))
       (wait-for (lambda () (= (length (seen intro)) 1)))
+      (setq result (append result (list :fixed (with-current-buffer intro (buffer-string))
+                                        :after (seen intro))))
+      ;; From the start of the line, silence the warning left on it.
+      (with-current-buffer intro
+        (goto-char (point-min))
+        (let ((action (seq-find (lambda (action)
+                                  (equal (plist-get action :title)
+                                         "Silence missing-control-space on this line"))
+                                (eglot-code-actions (point) (point) "quickfix"))))
+          (setq result (append result (list :silence (plist-get action :title))))
+          (run-action action "quickfix")))
+      (wait-for (lambda () (= (length (seen intro)) 0)))
+      (setq result (append result (list :silenced (with-current-buffer intro (buffer-string))
+                                        :after_silencing (seen intro)
+                                        :hover (with-current-buffer intro (hover-at 0 35)))))
+      ;; Fix all, as on saving.
+      (with-current-buffer doc
+        (goto-char (point-min))
+        (let ((action (car (eglot-code-actions (point) (point) "source.fixAll.scrutex"))))
+          (setq result (append result (list :fix_all (plist-get action :title))))
+          (run-action action "source.fixAll.scrutex")))
+      (wait-for (lambda () (= (length (seen doc)) 0)))
       (append result
-              (list :fixed (with-current-buffer intro (buffer-string))
-                    :after (seen intro))))))
+              (list :all_fixed (with-current-buffer doc (buffer-string))
+                    :after_fix_all (seen doc)
+                    :shutdown (with-current-buffer doc (shut-down (eglot-current-server))))))))
+
+(defun run-action (action kind)
+  "Runs ACTION as eglot runs the one action of KIND it offers, then saves:
+eglot sends the edit when Emacs has been idle a moment, which a batch Emacs
+never is, and saving sends it at once."
+  (eglot--read-execute-code-action (list action) (eglot-current-server) kind)
+  (save-buffer))
+
+(defun hover-at (line column)
+  "The first line of what the server's hover says at LINE and COLUMN."
+  (save-excursion
+    (goto-char (point-min))
+    (forward-line line)
+    (move-to-column column)
+    (let ((hover (jsonrpc-request (eglot-current-server) :textDocument/hover
+                                  (eglot--TextDocumentPositionParams))))
+      (car (split-string (plist-get (plist-get hover :contents) :value) "\n")))))
+
+(defun shut-down (server)
+  "Ends SERVER as `M-x eglot-shutdown' does; the seconds it took. Eglot
+waits 1.5 s for the answer to shutdown."
+  (let ((start (float-time)))
+    (eglot-shutdown server)
+    (- (float-time) start)))
 
 (let ((result (condition-case failure (session)
                 (error (list :error (format "%S" failure))))))

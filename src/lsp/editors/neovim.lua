@@ -1,6 +1,8 @@
 -- Neovim's own client on the book: open the document and its chapter, wait
 -- for the diagnostics of both, apply the quick fix at the chapter's \ref and
--- wait for its warning to go. Writes what it saw to $RESULT as JSON.
+-- wait for its warning to go, silence the other from the start of its line
+-- and hover over the directive, then fix all of the document. Writes what
+-- it saw to $RESULT as JSON.
 local server, book, result_file = os.getenv("SCRUTEX_LSP"), os.getenv("BOOK"), os.getenv("RESULT")
 
 local function seen(buffer)
@@ -28,18 +30,47 @@ local function session()
   wait(function() return #seen(doc) == 1 and #seen(intro) == 2 end)
   local result = { doc = seen(doc), intro = seen(intro) }
 
-  local at = { line = 0, character = 20 }
-  local answers = vim.lsp.buf_request_sync(intro, "textDocument/codeAction", {
-    textDocument = { uri = vim.uri_from_bufnr(intro) },
-    range = { start = at, ["end"] = at },
-    context = { diagnostics = {} },
-  }, 10000)
-  local action = answers[client].result[1]
+  local function actions(buffer, at, only)
+    local answers = vim.lsp.buf_request_sync(buffer, "textDocument/codeAction", {
+      textDocument = { uri = vim.uri_from_bufnr(buffer) },
+      range = { start = at, ["end"] = at },
+      context = { diagnostics = {}, only = only },
+    }, 10000)
+    return answers[client].result
+  end
+  local function titled(list, title)
+    for _, action in ipairs(list) do
+      if action.title == title then return action end
+    end
+  end
+  local function lines(buffer) return vim.api.nvim_buf_get_lines(buffer, 0, -1, false) end
+
+  local action = actions(intro, { line = 0, character = 20 })[1]
   result.action = action.title
   vim.lsp.util.apply_workspace_edit(action.edit, "utf-16")
   wait(function() return #seen(intro) == 1 end)
-  result.fixed = vim.api.nvim_buf_get_lines(intro, 0, -1, false)
+  result.fixed = lines(intro)
   result.after = seen(intro)
+
+  -- From the start of the line, silence the warning left on it.
+  local silence = titled(actions(intro, { line = 0, character = 0 }), "Silence missing-control-space on this line")
+  result.silence = silence and silence.title
+  vim.lsp.util.apply_workspace_edit(silence.edit, "utf-16")
+  wait(function() return #seen(intro) == 0 end)
+  result.silenced = lines(intro)
+  result.after_silencing = seen(intro)
+  local hover = vim.lsp.buf_request_sync(intro, "textDocument/hover", {
+    textDocument = { uri = vim.uri_from_bufnr(intro) }, position = { line = 0, character = 35 },
+  }, 10000)[client].result
+  result.hover = vim.split(hover.contents.value, "\n")[1]
+
+  -- Fix all, as on saving.
+  local all = actions(doc, { line = 0, character = 0 }, { "source.fixAll.scrutex" })[1]
+  result.fix_all = all.title
+  vim.lsp.util.apply_workspace_edit(all.edit, "utf-16")
+  wait(function() return #seen(doc) == 0 end)
+  result.all_fixed = lines(doc)
+  result.after_fix_all = seen(doc)
   return result
 end
 
