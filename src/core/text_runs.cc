@@ -441,11 +441,11 @@ const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
   return after != nullptr ? after : name_from;
 }
 
-// A backslash at p: the next position, or null where a rule starts (the
-// backslash alone, or with the name after it). A
-// backslash before a backslash, a percent sign, a brace or a dollar sign is
-// a token of two bytes that does nothing (but a backslash before \bf and
-// the like begins a font switch).
+// A backslash at p: the next position (past the backslash, or past the name
+// after it too), or null where a rule starts. A backslash before a
+// backslash, a percent sign, a brace or a dollar sign is a token of two
+// bytes that does nothing (but a backslash before \bf and the like begins a
+// font switch).
 const Byte *TextRun::after_backslash(const Byte *p) const {
   const Byte *next = p + 1;
   if (unseen(next)) return nullptr;
