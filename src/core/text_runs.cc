@@ -233,10 +233,7 @@ class TextRun {
     return *p == '\r' && unseen(p + 1) ? limit_ : p + white_space(p);
   }
   const Byte *past_letters(const Byte *p) const;
-  const Byte *past_name(const Byte *p) const {
-    while (is_ascii_letter(*p)) ++p;
-    return p;
-  }
+  const Byte *past_name(const Byte *p) const;
   std::string_view name(const Byte *from, const Byte *to) const {
     return std::string_view(reinterpret_cast<const char *>(from), std::size_t(to - from));
   }
@@ -262,10 +259,11 @@ class TextRun {
   int lines_ = 0;
 };
 
-// Eight bytes at a time while they are ASCII, so that the end of a word
-// costs no guess that fails: a byte is an ASCII letter when its lower-case
-// form lies from a to z, which each byte's sums below tell in its top bit.
-const Byte *TextRun::past_letters(const Byte *p) const {
+// The ASCII letters from p (a command's name), eight bytes at a time while
+// they are ASCII, so that the end of a name costs no guess that fails: a
+// byte is an ASCII letter when its lower-case form lies from a to z, which
+// each byte's sums below tell in its top bit.
+const Byte *TextRun::past_name(const Byte *p) const {
   static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t top_bits = 0x8080808080808080;
   while (p + 8 <= limit_) {
@@ -279,7 +277,14 @@ const Byte *TextRun::past_letters(const Byte *p) const {
     if (others != 0) return p + std::countr_zero(others) / 8;
     p += 8;
   }
-  while (kinds[*p] == letter) ++p;
+  while (is_ascii_letter(*p)) ++p;
+  return p;
+}
+
+// The letters of a word from p: ASCII names, and the other letters between.
+const Byte *TextRun::past_letters(const Byte *p) const {
+  p = past_name(p);
+  while (kinds[*p] == letter) p = past_name(p + 1);
   return p;
 }
 
