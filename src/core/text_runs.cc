@@ -220,7 +220,7 @@ class TextRun {
   // The length of the white space at p (a blank, a tab, a LF or a CR LF),
   // 0 where there is none.
   int white_space(const Byte *p) const {
-    if (*p == ' ' || *p == '\t' || *p == '\n') return 1;
+    if (kinds[*p] == blank || kinds[*p] == line_feed) return 1;
     return *p == '\r' && p[1] == '\n' ? 2 : 0;
   }
   // The end of the white space from p; limit_ where the text read ends in
