@@ -15,6 +15,10 @@ programs run by run:
            ordinary text, where big.tex is mostly skipped definition bodies
   huge     a 1 GiB document (big.tex repeated) streamed through a FIFO, so it
            is never stored; one run per program, for peak memory above all
+  pathological
+           documents of one long token of each shape that can grow without
+           bound (bench/pathological.py), its long part 1 MiB of NUL bytes
+           and, beside it, 1 MiB of letters
 
 Figures: MB/s over wall-clock time and over CPU time (user + system), each
 the median of the runs, the peak resident set size of one process, and the
@@ -33,6 +37,7 @@ import threading
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from corpus import documents, make_big, make_prose  # noqa: E402
+from pathological import LETTER, NUL, SHAPES, document  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MB = 1e6
@@ -162,6 +167,35 @@ def report(label, size, figures, reps):
             print(f"  {name}/{floor}: {wall:.2f} (wall), {cpu:.2f} (CPU)")
 
 
+def measure_pathological(programs, reps, size, scratch):
+    """Each shape with its long part of NUL bytes and of letters, the programs
+    taking turns as in measure(): the median wall-clock time of each form and
+    the ratio of the two, per program."""
+    forms = {}
+    for index, shape in enumerate(SHAPES):
+        for filler in (NUL, LETTER):
+            path = os.path.join(scratch, f"pathological-{index}-{filler.hex()}.tex")
+            with open(path, "wb") as f:
+                f.write(document(shape, filler, size))
+            forms[shape[0], filler] = path
+    print(f"\npathological inputs: a long part of {size / MB:.2f} MB, "
+          f"median wall-clock ms of {reps} run(s), NUL bytes / letters")
+    print(f"  {'shape':<30}" + "".join(f"{name:>26}" for name in programs))
+    for shape in SHAPES:
+        walls = {(name, filler): [] for name in programs for filler in (NUL, LETTER)}
+        for rep in range(reps):
+            order = list(programs)[rep % len(programs):] + list(programs)[:rep % len(programs)]
+            for name in order:
+                for filler in (NUL, LETTER):
+                    walls[name, filler].append(run(programs[name] + [forms[shape[0], filler]])[0])
+        cells = []
+        for name in programs:
+            nul, letters = (statistics.median(walls[name, filler]) * 1000
+                            for filler in (NUL, LETTER))
+            cells.append(f"{nul:.1f} / {letters:.1f} = {nul / max(letters, 1e-3):.2f}")
+        print(f"  {shape[0]:<30}" + "".join(f"{cell:>26}" for cell in cells))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(REPO, "build-bench"),
@@ -172,12 +206,14 @@ def main():
     parser.add_argument("--tables", help="flex table flag to build with, e.g. -Cf")
     parser.add_argument("--big-bytes", type=int, default=52428800)
     parser.add_argument("--huge-bytes", type=int, default=1 << 30)
-    parser.add_argument("--only", choices=["corpus", "big", "prose", "huge"], action="append",
+    parser.add_argument("--pathological-bytes", type=int, default=1 << 20)
+    parser.add_argument("--only", choices=["corpus", "big", "prose", "huge", "pathological"],
+                        action="append",
                         help="measure only these inputs (repeatable)")
     parser.add_argument("--extra", action="append", default=[], metavar="NAME=PATH",
                         help="one more checker binary to measure side by side")
     args = parser.parse_args()
-    inputs = args.only or ["corpus", "big", "prose", "huge"]
+    inputs = args.only or ["corpus", "big", "prose", "huge", "pathological"]
 
     global SPAWN
     scrutex, floor, SPAWN, mode = build(args.build, args.tables)
@@ -226,6 +262,8 @@ def main():
                 os.unlink(fifo)
             report(f"{args.huge_bytes / 2**30:g} GiB through a FIFO (big.tex repeated)",
                    args.huge_bytes, figures, 1)
+        if "pathological" in inputs:
+            measure_pathological(programs, args.runs, args.pathological_bytes, scratch)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ SCANNER = {"out of dynamic memory in yy_create_buffer()",
 # Names longer than the strings kept inside a record, so that copying them
 # allocates; more nested groups and included files than the stacks' first
 # room; a mismatch with long descriptions; a comment longer than the
-# scanner's buffer.
+# scanner's buffer, with NUL bytes in it, whose places are kept.
 DOCUMENT = "a-document-with-a-long-name.tex"
 INCLUDED = "an-included-file-with-a-long-name-%02d"
 DEPTH = 12
@@ -40,7 +40,7 @@ def make_files(directory):
           + "\\input{%s}\n" % (INCLUDED % 0)
           + "}" * DEPTH + "\n"
           + "\\end{another-environment-with-a-long-name}\n"
-          + "%" + "x" * 40000 + "\n"
+          + "%" + "x\0" * 20000 + "\n"
           + "A sentence ends here . \n")
     for level in range(DEPTH):
         inner = "\\input{%s}" % (INCLUDED % (level + 1)) if level + 1 < DEPTH else ""

@@ -36,6 +36,8 @@ SNIPPETS = [
     b"\\def\\x{a\\}b}c", b"\\def\\x{a%c\n  b}c", b"\\newenvironment{e}{\\VerbatimEnvironment}{}",
     b"a|b c|d", b"\\verb+x y+z", b"\\begin{verbatim}a\\b\tc\n\\end{verbatim}",
     b"\\begin{lstlisting}\\x\\end{lstlisting}",
+    # NUL bytes, which the scanner reads as stand-ins
+    b"% no\0te\n  next", b"\\verb\0a\0b .", b"\\verb|a\0b|c .",
 ]
 
 

@@ -9,20 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "nul_bytes.h"
 #include "scrutex/check.h"
 
 namespace scrutex {
 
 // A file being read: its bytes, the name it was opened by, its identity (to
 // spot a file that includes itself), how many of its bytes the scanner has
-// taken in, the line the scanner stands on, whether it is included with
-// a preamble of its own (docmute, subfiles, standalone), whose \end{document}
-// ends it, and, for a sink that wants them, the bytes taken in so far.
+// taken in, where the NUL bytes among those were, the line the scanner
+// stands on, whether it is included with a preamble of its own (docmute,
+// subfiles, standalone), whose \end{document} ends it, and, for a sink that
+// wants them, the bytes taken in so far.
 struct SourceFile {
   std::unique_ptr<Input> input;
   std::string name;
   std::string identity;
   std::uint64_t bytes_read = 0;
+  NulBytes nul_bytes{};
   int line = 1;
   std::string text{};
   bool own_preamble = false;  // an included file that is a document of its own

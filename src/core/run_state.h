@@ -36,6 +36,9 @@ struct RunState {
   ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread
   bool at_is_letter = false;       // between \makeatletter and \makeatother
   Declarations declared;           // verbatim environments and short verbs the document made
+  bool nul_bytes_hidden = false;   // a file read so far held a NUL byte
+  char *nul_bytes_shown_from = nullptr;  // the token whose action sees its NUL bytes
+  char *nul_bytes_shown_to = nullptr;
 };
 
 // Reads the document opened in state, and every file it includes, to its end.

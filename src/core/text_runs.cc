@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "nul_bytes.h"
+
 namespace scrutex {
 namespace {
 
@@ -184,11 +186,14 @@ std::uint8_t uses_of(std::string_view name) {
 }
 
 // A comment takes its line end and the blanks and tabs after it; null where
-// the text read ends before it can tell.
+// the text read ends before it can tell, or where the comment holds a NUL
+// byte's stand-in, which its action would see as the NUL (nul_bytes.h).
 const char *comment_end(const char *percent, const void *limit) {
   const char *end = static_cast<const char *>(limit);
   const void *line_end = std::memchr(percent, '\n', std::size_t(end - percent));
-  if (line_end == nullptr) return nullptr;
+  if (line_end == nullptr ||
+      std::memchr(percent, NulBytes::stand_in, std::size_t(static_cast<const char *>(line_end) - percent)))
+    return nullptr;
   const char *p = static_cast<const char *>(line_end) + 1;
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
   return p < end ? p : nullptr;
@@ -631,9 +636,10 @@ Run definition_run(const char *from, const char *limit, bool begin_code, TakeTok
 }
 
 // In \verb text every byte but a line end is taken alone and ends the text
-// if it is the delimiter.
+// if it is the delimiter; a NUL delimiter stands in the buffer as the NUL
+// byte's stand-in (nul_bytes.h).
 Run verb_run(const char *from, unsigned char delimiter) {
-  const char stops[] = {'\r', '\n', char(delimiter), '\0'};
+  const char stops[] = {'\r', '\n', delimiter == 0 ? NulBytes::stand_in : char(delimiter), '\0'};
   return Run{from + std::strcspn(from, stops), 0};
 }
 

@@ -44,22 +44,28 @@ ExternalProject_Add(fuzz_targets
   INSTALL_COMMAND "")
 
 # New inputs are kept in the build tree, so that later runs start from them.
+# The checker's targets take inputs of up to a mebibyte, and a unit that
+# takes a second or more is printed as a slowest unit, which fails the test:
+# the check must take time in proportion to the input.
 foreach(mode document files lsp)
   if(mode STREQUAL lsp)
     set(seconds ${SCRUTEX_FUZZ_LSP_SECONDS})
     set(dictionary lsp.dict)
+    set(long_inputs "")
   else()
     set(seconds ${SCRUTEX_FUZZ_SECONDS})
     set(dictionary scrutex.dict)
+    set(long_inputs -max_len=1048576 -report_slow_units=1)
   endif()
   file(MAKE_DIRECTORY ${fuzz_build}/corpus/${mode} ${fuzz_build}/artifacts)
   add_test(NAME fuzz.${mode}
            COMMAND ${fuzz_build}/fuzz_${mode}
-                   -max_total_time=${seconds} -timeout=10
+                   -max_total_time=${seconds} -timeout=10 ${long_inputs}
                    -print_final_stats=1
                    -dict=${CMAKE_CURRENT_LIST_DIR}/${dictionary}
                    -artifact_prefix=${fuzz_build}/artifacts/${mode}-
                    ${fuzz_build}/corpus/${mode}
                    ${CMAKE_CURRENT_LIST_DIR}/seeds/${mode})
-  set_tests_properties(fuzz.${mode} PROPERTIES TIMEOUT 300)
+  set_tests_properties(fuzz.${mode} PROPERTIES TIMEOUT 300
+                       FAIL_REGULAR_EXPRESSION "Slowest unit")
 endforeach()
