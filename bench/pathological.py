@@ -22,6 +22,11 @@ SHAPES = [
     ("\\end argument", b"\\end{", b"}\n"),
     ("file name argument", b"\\input{", b"}\n"),
     ("text", b"", b"\n"),
+    ("\\index argument", b"\\index{", b"}\n"),
+    ("directive comment", b"% scrutex: ignore ", b"\n"),
+    ("declared verbatim name", b"\\DefineVerbatimEnvironment{", b"}{Verbatim}{}\n"),
+    ("short verb text", b"\\MakeShortVerb{\\|}|", b"|\n"),
+    ("picture code", b"\\begin{tikzpicture}", b"\\end{tikzpicture}\n"),
 ]
 
 # The two fillers of the long part: the bytes that cost too much, and the
