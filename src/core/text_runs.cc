@@ -1,0 +1,663 @@
+// The runs the scanner takes ahead of its automaton, judged from what the
+// rules of scanner.l may start on. Byte by byte, the scanner in text takes a
+// byte alone with its catch-all (or a line end with the line-end rule) at
+// every position where no other rule matches; a run is a stretch of such
+// positions, so taking it at once changes nothing but the speed. Every test
+// below answers "may a rule other than the catch-all start here?", and
+// answers yes when it cannot tell: where the text read so far ends, a run
+// ends, and the automaton reads on.
+#include "text_runs.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "nul_bytes.h"
+
+namespace scrutex {
+namespace {
+
+using Byte = unsigned char;
+
+// What a byte may start in text.
+enum Kind : std::uint8_t {
+  plain,            // nothing but a short verb, or a rule with the byte after it
+  letter,           // a word: missing control space, missing \@, closing quote
+  blank,            // space, tab: white space (below)
+  line_feed,        // the same, and a line end
+  carriage_return,  // a line end before a LF, else plain
+  backslash,        // a command
+  open_brace,       // a group, or white space after a brace, or {$}
+  close_brace,      // a group's end
+  dollar,           // a formula, or $$
+  mark,             // ! ?: punctuation before a formula's end
+  period,           // the same, and ...
+  tie,              // ~: double space
+  sign,             // + -: dots between operators
+  backquote,        // `: a quotation, a character code
+  end_of_run,       // % (a comment, with its directives) and NUL (the end of the text read)
+};
+
+constexpr bool is_ascii_letter(Byte b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+constexpr bool is_upper(Byte b) { return (b >= 'A' && b <= 'Z') || b == 0xc5 || b == 0xc6 || b == 0xd8; }
+constexpr bool is_lower(Byte b) { return (b >= 'a' && b <= 'z') || b == 0xe5 || b == 0xe6 || b == 0xf8; }
+
+// The scanner's LETTER class, and the bytes with a rule of their own.
+constexpr std::array<Kind, 256> kinds = [] {
+  std::array<Kind, 256> table{};
+  for (int b = 0; b < 256; ++b)
+    table[b] = is_upper(Byte(b)) || is_lower(Byte(b)) ? letter : plain;
+  table[' '] = table['\t'] = blank;
+  table['\n'] = line_feed;
+  table['\r'] = carriage_return;
+  table['\\'] = backslash;
+  table['{'] = open_brace;
+  table['}'] = close_brace;
+  table['$'] = dollar;
+  table['!'] = table['?'] = mark;
+  table['.'] = period;
+  table['~'] = tie;
+  table['+'] = table['-'] = sign;
+  table['`'] = backquote;
+  table['%'] = table['\0'] = end_of_run;
+  return table;
+}();
+
+// The bytes that may make the byte before them start a rule (the gap after
+// a comma, a font switch after a backslash), and the end of the text read.
+constexpr std::array<bool, 256> looks_back = [] {
+  std::array<bool, 256> table{};
+  table[','] = table['\\'] = table['\0'] = true;
+  return table;
+}();
+
+// The bytes after a blank that leave no doubt about the blank: no white
+// space (it could go on to a mark or \/), no backslash (\/, \space and the
+// like) and not the end of the text read.
+constexpr std::array<bool, 256> goes_on_after_blank = [] {
+  std::array<bool, 256> table{};
+  table.fill(true);
+  for (char c : std::string_view(" \t\n\r\\")) table[Byte(c)] = false;
+  table[0] = false;
+  return table;
+}();
+
+// The bytes that, after white space, may go on to an unneeded italic
+// correction: white space, then letters, digits and these, then \/.
+constexpr std::array<bool, 256> goes_on_to_correction = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = kinds[b] == letter || (b >= '0' && b <= '9');
+  for (char c : std::string_view(":;!?()'`,.")) table[Byte(c)] = true;
+  return table;
+}();
+
+// What a rule makes of a command, by its name: the uses of each command
+// that some rule names.
+enum Use : std::uint8_t {
+  starts_rule = 1,   // on its backslash: a backslash is taken alone only before other names
+  after_space = 2,   // on white space before it (missing tie, double space, footnote)
+  font_switch = 4,   // on any byte but { before it, when a brace follows (font switch with argument)
+};
+
+struct Command {
+  std::string_view name;
+  std::uint8_t uses;
+};
+
+// Most rules want the whole name (no letter after it); the prefixes match
+// from the start of a longer name too (\bgroup, \left and \right want
+// nothing after them, \text names a family, \space after white space wants
+// only its letters).
+constexpr std::array<Command, 77> commands = {{
+    {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
+    {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
+    {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
+    {"above", starts_rule}, {"advance", starts_rule}, {"begin", starts_rule},
+    {"begingroup", starts_rule}, {"bf", font_switch}, {"catcode", starts_rule},
+    {"cdot", starts_rule}, {"chardef", starts_rule}, {"cite", after_space},
+    {"closein", starts_rule}, {"closeout", starts_rule}, {"copy", starts_rule},
+    {"count", starts_rule}, {"countdef", starts_rule}, {"cr", starts_rule},
+    {"crcr", starts_rule}, {"csname", starts_rule}, {"def", starts_rule},
+    {"delcode", starts_rule}, {"dimen", starts_rule}, {"dimendef", starts_rule},
+    {"divide", starts_rule}, {"documentclass", starts_rule}, {"edef", starts_rule},
+    {"em", starts_rule | font_switch}, {"emph", starts_rule}, {"enewcommand", starts_rule},
+    {"end", starts_rule}, {"endgroup", starts_rule}, {"expandafter", starts_rule},
+    {"fbox", starts_rule}, {"font", starts_rule}, {"footnote", after_space},
+    {"gdef", starts_rule}, {"glossary", starts_rule}, {"gnewcommand", starts_rule},
+    {"hbox", starts_rule}, {"hskip", starts_rule}, {"include", starts_rule},
+    {"index", starts_rule}, {"input", starts_rule}, {"intertext", starts_rule},
+    {"it", starts_rule | font_switch}, {"lstnewenvironment", starts_rule},
+    {"makeatletter", starts_rule}, {"makeatother", starts_rule}, {"mbox", starts_rule},
+    {"mediumseries", font_switch}, {"newcommand", starts_rule},
+    {"newenvironment", starts_rule}, {"newminted", starts_rule},
+    {"newtcblisting", starts_rule}, {"normalshape", starts_rule | font_switch},
+    {"openout", starts_rule}, {"oplus", starts_rule}, {"otimes", starts_rule},
+    {"providecommand", starts_rule}, {"ref", after_space}, {"renewcommand", starts_rule},
+    {"renewenvironment", starts_rule}, {"rm", font_switch},
+    {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
+    {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", starts_rule},
+    {"tt", font_switch}, {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
+    {"xnewcommand", starts_rule},
+}};
+constexpr std::array<Command, 6> prefixes = {{
+    {"bgroup", starts_rule}, {"egroup", starts_rule}, {"left", starts_rule},
+    {"right", starts_rule}, {"space", starts_rule | after_space}, {"text", starts_rule},
+}};
+
+// The commands in a table open to lookup by a hash of the name, so that most
+// names are found to be none of them without a comparison.
+constexpr std::size_t command_slots = 256;
+
+constexpr std::size_t command_hash(std::string_view name) {
+  return (name.size() * 37 + std::size_t(name[0]) * 11 + std::size_t(name[name.size() - 1]) * 3 +
+          std::size_t(name[name.size() / 2])) % command_slots;
+}
+
+constexpr std::array<Command, command_slots> command_table = [] {
+  std::array<Command, command_slots> table{};
+  for (const Command &command : commands) {
+    std::size_t slot = command_hash(command.name);
+    while (!table[slot].name.empty()) slot = (slot + 1) % command_slots;
+    table[slot] = command;
+  }
+  return table;
+}();
+
+// The prefix that a name may start with, by its first letter (no two share
+// one).
+constexpr std::array<const Command *, 128> prefix_by_first_letter = [] {
+  std::array<const Command *, 128> table{};
+  for (const Command &prefix : prefixes) table[std::size_t(prefix.name[0])] = &prefix;
+  return table;
+}();
+
+std::uint8_t uses_of(std::string_view name) {
+  if (const Command *prefix = prefix_by_first_letter[std::size_t(name[0]) & 127];
+      prefix != nullptr && name.size() >= prefix->name.size() && name[1] == prefix->name[1] &&
+      name.starts_with(prefix->name))
+    return prefix->uses;
+  for (std::size_t slot = command_hash(name); !command_table[slot].name.empty();
+       slot = (slot + 1) % command_slots)
+    if (command_table[slot].name == name) return command_table[slot].uses;
+  return 0;
+}
+
+// A comment takes its line end and the blanks and tabs after it; null where
+// the text read ends before it can tell, or where the comment holds a NUL
+// byte's stand-in, which its action would see as the NUL (nul_bytes.h).
+const char *comment_end(const char *percent, const void *limit) {
+  const char *end = static_cast<const char *>(limit);
+  const void *line_end = std::memchr(percent, '\n', std::size_t(end - percent));
+  if (line_end == nullptr ||
+      std::memchr(percent, NulBytes::stand_in, std::size_t(static_cast<const char *>(line_end) - percent)))
+    return nullptr;
+  const char *p = static_cast<const char *>(line_end) + 1;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p < end ? p : nullptr;
+}
+
+class TextRun {
+ public:
+  TextRun(const char *limit, const std::bitset<256> &short_verbs, TakeToken take, void *scanner)
+      : limit_(reinterpret_cast<const Byte *>(limit)),
+        short_verbs_(short_verbs),
+        take_(take),
+        scanner_(scanner) {}
+
+  Run from(const Byte *p);
+
+ private:
+  Run ends(const Byte *at) const { return Run{reinterpret_cast<const char *>(at), lines_}; }
+  // Hands the token over with the line ends before it; whether the run goes on.
+  // A comment may declare a short verb.
+  bool taken(const Byte *at, const Byte *end) {
+    bool goes_on = take_(scanner_, reinterpret_cast<const char *>(at),
+                         reinterpret_cast<const char *>(end), lines_);
+    lines_ = 0;
+    any_short_verb_ = short_verbs_.any();
+    return goes_on;
+  }
+  bool unseen(const Byte *p) const { return p >= limit_; }
+
+  // The length of the white space at p (a blank, a tab, a LF or a CR LF),
+  // 0 where there is none.
+  int white_space(const Byte *p) const {
+    if (kinds[*p] == blank || kinds[*p] == line_feed) return 1;
+    return *p == '\r' && p[1] == '\n' ? 2 : 0;
+  }
+  // The end of the white space from p; limit_ where the text read ends in
+  // a CR, which may be the first half of a line end.
+  const Byte *past_white_space(const Byte *p) const {
+    while (int length = white_space(p)) p += length;
+    return *p == '\r' && unseen(p + 1) ? limit_ : p;
+  }
+  const Byte *past_one_white_space(const Byte *p) const {
+    return *p == '\r' && unseen(p + 1) ? limit_ : p + white_space(p);
+  }
+  const Byte *past_letters(const Byte *p) const;
+  const Byte *past_name(const Byte *p) const;
+  std::string_view name(const Byte *from, const Byte *to) const {
+    return std::string_view(reinterpret_cast<const char *>(from), std::size_t(to - from));
+  }
+
+  bool starts_rule_with_next(const Byte *next) const;
+  bool dots_after_gap(const Byte *p, std::string_view dots) const;
+  bool argument_follows(const Byte *end) const;
+  bool font_switch_with_argument(const Byte *backslash_at) const;
+  bool spaced_command(const Byte *backslash_at) const;
+  bool sentence_end_rule(const Byte *word, const Byte *mark) const;
+  bool correction_after(const Byte *p) const;
+  bool white_space_starts_rule(const Byte *next) const;
+  const Byte *after_word(const Byte *p, const Byte *end) const;
+  const Byte *after_white_space(const Byte *p);
+  const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
+  const Byte *after_backslash(const Byte *p) const;
+
+  const Byte *limit_;
+  const std::bitset<256> &short_verbs_;
+  TakeToken take_;
+  void *scanner_;
+  bool any_short_verb_ = short_verbs_.any();
+  int lines_ = 0;
+};
+
+// The ASCII letters from p (a command's name), eight bytes at a time while
+// they are ASCII, so that the end of a name costs no guess that fails: a
+// byte is an ASCII letter when its lower-case form lies from a to z, which
+// each byte's sums below tell in its top bit.
+const Byte *TextRun::past_name(const Byte *p) const {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t top_bits = 0x8080808080808080;
+  while (p + 8 <= limit_) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    if ((bytes & top_bits) != 0) break;
+    std::uint64_t lower = bytes | 0x2020202020202020;
+    std::uint64_t from_a = lower + 0x1f1f1f1f1f1f1f1f;  // top bit set from 'a' up
+    std::uint64_t past_z = lower + 0x0505050505050505;  // top bit set past 'z'
+    std::uint64_t others = ~(from_a & ~past_z) & top_bits;
+    if (others != 0) return p + std::countr_zero(others) / 8;
+    p += 8;
+  }
+  while (is_ascii_letter(*p)) ++p;
+  return p;
+}
+
+// The letters of a word from p: ASCII names, and the other letters between.
+const Byte *TextRun::past_letters(const Byte *p) const {
+  p = past_name(p);
+  while (kinds[*p] == letter) p = past_name(p + 1);
+  return p;
+}
+
+// Any byte but a backslash may begin dots in a list with the comma after it
+// (the gap after a comma), and any byte but an opening brace a font switch
+// with an argument with the backslash after it.
+[[gnu::always_inline]] inline bool TextRun::starts_rule_with_next(const Byte *next) const {
+  if (unseen(next)) return true;
+  if (*next == ',') return dots_after_gap(next + 1, "\\cdots");
+  if (*next == '\\') return font_switch_with_argument(next);
+  return false;
+}
+
+// The gap of the dots rules (white space, thin spaces, white space), then
+// the dots: periods, or the command given.
+bool TextRun::dots_after_gap(const Byte *p, std::string_view dots) const {
+  p = past_one_white_space(p);
+  while (!unseen(p) && *p == '\\' && !unseen(p + 1) && std::strchr(",.:;", p[1]) && p[1] != 0)
+    p += 2;
+  if (!unseen(p) && *p == '\\' && unseen(p + 1)) return true;
+  p = past_one_white_space(p);
+  if (unseen(p) || *p == '.') return true;
+  for (char c : dots) {
+    if (unseen(p)) return true;
+    if (*p++ != Byte(c)) return false;
+  }
+  return true;
+}
+
+// A font switch takes an argument where a brace follows it, after blanks
+// and tabs.
+bool TextRun::argument_follows(const Byte *end) const {
+  while (*end == ' ' || *end == '\t') ++end;
+  return unseen(end) || *end == '{';
+}
+
+bool TextRun::font_switch_with_argument(const Byte *backslash_at) const {
+  const Byte *end = past_name(backslash_at + 1);
+  if (unseen(end)) return true;
+  return end > backslash_at + 1 && (uses_of(name(backslash_at + 1, end)) & font_switch) &&
+         argument_follows(end);
+}
+
+// White space before \space (double space), \ref or \cite (missing tie),
+// \footnote, or a font switch.
+bool TextRun::spaced_command(const Byte *backslash_at) const {
+  const Byte *end = past_name(backslash_at + 1);
+  if (unseen(end)) return true;
+  if (end == backslash_at + 1) return false;
+  std::uint8_t uses = uses_of(name(backslash_at + 1, end));
+  return (uses & after_space) || ((uses & font_switch) && argument_follows(end));
+}
+
+// The word from word to mark, a sentence mark, may be (or end) a missing
+// control space or a missing \@, as may the white space before it. A period
+// with a letter after it may go on as a chain such as "e.g.".
+bool TextRun::sentence_end_rule(const Byte *word, const Byte *mark) const {
+  const Byte *next = mark + 1;
+  if (*mark == '.') {
+    if (unseen(next) || kinds[*next] == letter) return true;
+    const Byte *after = past_white_space(next);
+    if (is_lower(mark[-1]) && (unseen(after) || (after > next && is_lower(*after)))) return true;
+  }
+  if (mark - word < 2 || !is_upper(mark[-1]) || !is_upper(mark[-2])) return false;
+  const Byte *after = next;
+  while (*after == ' ' || *after == '\t') ++after;
+  bool gap = after > next;
+  if (*after == '\r' && unseen(after + 1)) return true;
+  if (int length = *after == '\n' || *after == '\r' ? white_space(after) : 0) {
+    after += length;
+    gap = true;
+    while (*after == ' ' || *after == '\t') ++after;
+  }
+  return unseen(after) || (gap && is_upper(*after));
+}
+
+// White space, then letters, digits and punctuation, then white space and \/.
+[[gnu::always_inline]] inline bool TextRun::correction_after(const Byte *p) const {
+  while (goes_on_to_correction[*p]) ++p;
+  if (unseen(p)) return true;
+  p = past_white_space(p);
+  return unseen(p) || (p[0] == '\\' && (unseen(p + 1) || p[1] == '/'));
+}
+
+// White space before next, a byte that is no white space, where next is no
+// letter.
+bool TextRun::white_space_starts_rule(const Byte *next) const {
+  Byte b = *next;
+  if (goes_on_to_correction[b]) {
+    if (b == '.' || b == '!' || b == '?' || b == '\'') return true;  // space before a mark, opening quote
+    if (b == ',' && dots_after_gap(next + 1, "\\cdots")) return true;
+    return correction_after(next);
+  }
+  if (b == '~') return true;
+  if (b == '\\') return spaced_command(next);
+  return false;
+}
+
+// A word from p to end: the next position, or null where a rule starts on
+// its first letter. Before a comma or a backslash only its last letter may
+// start one.
+[[gnu::always_inline]] inline const Byte *TextRun::after_word(const Byte *p, const Byte *end) const {
+  switch (*end) {
+    case '.': case '!': case '?': return sentence_end_rule(p, end) ? nullptr : end;
+    case '`': return nullptr;  // closing quote
+    case ',': case '\\':
+      if (!starts_rule_with_next(end)) return end;
+      return end - 1 == p ? nullptr : end - 1;
+    default: return end;
+  }
+}
+
+// White space at p: every piece of a longer stretch but the last is taken
+// alone unless the stretch ends in a sentence mark (white space before a
+// mark); the last is judged by the byte after it, and a word after it with
+// it. Null where a rule starts.
+const Byte *TextRun::after_white_space(const Byte *p) {
+  const Byte *end = past_white_space(p);
+  if (unseen(end)) return nullptr;
+  const Byte *last = end[-1] == '\n' && end - 2 >= p && end[-2] == '\r' ? end - 2 : end - 1;
+  if (last > p) {
+    if (*end == '.' || *end == '!' || *end == '?') return nullptr;
+    lines_ += int(std::count(p, last, '\n'));
+  }
+  const Byte *after = end;
+  if (kinds[*end] == letter) {
+    const Byte *word_end = past_letters(end);
+    if (unseen(word_end) || correction_after(word_end) ||
+        ((*word_end == '.' || *word_end == '!' || *word_end == '?') &&
+         sentence_end_rule(end, word_end)))
+      return last == p ? nullptr : last;
+    after = after_word(end, word_end);
+    if (after == nullptr) after = end;
+  } else if (*end == '\\' && is_ascii_letter(end[1])) {
+    // A command after white space: its name is looked up once for both.
+    const Byte *name_end = past_name(end + 1);
+    if (unseen(name_end)) return last == p ? nullptr : last;
+    std::uint8_t uses = uses_of(name(end + 1, name_end));
+    if ((uses & after_space) || ((uses & font_switch) && argument_follows(name_end)))
+      return last == p ? nullptr : last;
+    after = after_command(end + 1, name_end, uses);
+    if (after == nullptr) after = end;
+  } else if (white_space_starts_rule(end)) {
+    return last == p ? nullptr : last;
+  }
+  lines_ += *last == '\n' || *last == '\r';
+  return after;
+}
+
+// The name of a command, from name_from to end, with its uses: the next
+// position after its backslash, or null where a rule starts on that.
+const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
+                                   std::uint8_t uses) const {
+  if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
+  // The name is a word of the text after the backslash, unless another
+  // letter goes on with it.
+  if (kinds[*end] == letter) return name_from;
+  const Byte *after = after_word(name_from, end);
+  return after != nullptr ? after : name_from;
+}
+
+// A backslash at p: the next position (past the backslash, or past the name
+// after it too), or null where a rule starts. A backslash before a
+// backslash, a percent sign, a brace or a dollar sign is a token of two
+// bytes that does nothing (but a backslash before \bf and the like begins a
+// font switch).
+const Byte *TextRun::after_backslash(const Byte *p) const {
+  const Byte *next = p + 1;
+  if (unseen(next)) return nullptr;
+  Byte b = *next;
+  if (b == '\\') return font_switch_with_argument(next) ? nullptr : p + 2;
+  if (b == '%' || b == '{' || b == '}' || b == '$') return p + 2;
+  if (b == '/' || b == '(' || b == ')' || b == '[' || b == ']' || b == '@') return nullptr;
+  if (!is_ascii_letter(b)) return next;
+  const Byte *end = past_name(next);
+  if (unseen(end)) return nullptr;
+  return after_command(next, end, uses_of(name(next, end)));
+}
+
+Run TextRun::from(const Byte *p) {
+  for (;;) {
+    // The commonest stretch of text first, in a loop of its own: a blank or
+    // LF, a word, and then a blank or LF before anything but white space or
+    // a backslash, or a comma or period, a blank and a letter. No rule that
+    // starts on the white space, in the word or on the punctuation can
+    // match there: each wants a sentence mark, a comma, a backslash, a quote
+    // or more white space elsewhere (the cases below), but a missing control
+    // space and a missing \@, which the test after a period rules out.
+    while ((*p == ' ' || *p == '\n') && kinds[p[1]] == letter) {
+      const Byte *end = past_letters(p + 2);
+      const Byte *after = end;
+      if (*end == ',' || *end == '.') {
+        if (end[1] != ' ' || kinds[end[2]] != letter) break;
+        if (*end == ',' && any_short_verb_ && short_verbs_.test(',')) break;
+        if (*end == '.' && ((is_lower(end[-1]) && is_lower(end[2])) ||
+                            (is_upper(end[-1]) && is_upper(end[-2]) && is_upper(end[2]))))
+          break;
+        after = end + 1;
+      } else if ((*end != ' ' && *end != '\n') || !goes_on_after_blank[end[1]]) {
+        break;
+      }
+      lines_ += *p == '\n';
+      p = after;
+    }
+    const Byte *next = p + 1;
+    switch (kinds[*p]) {
+      case plain:
+        while (kinds[*next] == plain && !looks_back[*next] &&
+               !(any_short_verb_ && short_verbs_.test(*p)))
+          p = next++;
+      plain_byte:
+        if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
+        p = next;
+        continue;
+      case letter: {
+        const Byte *end = past_letters(p);
+        const Byte *after = unseen(end) ? nullptr : after_word(p, end);
+        if (after == nullptr) return ends(p);
+        p = after;
+        continue;
+      }
+      case carriage_return:
+        if (unseen(next)) return ends(p);
+        if (*next != '\n') goto plain_byte;
+        [[fallthrough]];
+      case blank:
+      case line_feed: {
+        const Byte *after = after_white_space(p);
+        if (after == nullptr) return ends(p);
+        p = after;
+        continue;
+      }
+      case backslash: {
+        const Byte *after = after_backslash(p);
+        if (after == nullptr) return ends(p);
+        p = after;
+        continue;
+      }
+      case open_brace:
+        if (unseen(next) || white_space(next) || (*next == '\r' && unseen(next + 1)) ||
+            *next == '$' || (*next == ',' && dots_after_gap(next + 1, "\\cdots")))
+          return ends(p);
+        if (!taken(p, next)) return ends(next);
+        p = next;
+        continue;
+      case close_brace:
+        if (starts_rule_with_next(next)) return ends(p);
+        if (!taken(p, next)) return ends(next);
+        p = next;
+        continue;
+      case dollar:
+        if (unseen(next) || *next == '$' || starts_rule_with_next(next)) return ends(p);
+        if (!taken(p, next)) return ends(next);
+        p = next;
+        continue;
+      case period:
+        if (unseen(next) || *next == '.') return ends(p);  // ellipsis
+        [[fallthrough]];
+      case mark:
+        if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
+          return ends(p);  // punctuation before the end of a formula
+        goto plain_byte;
+      case tie:
+        if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
+            (*next == '\\' && spaced_command(next)))
+          return ends(p);  // double space
+        goto plain_byte;
+      case sign:
+        if (dots_after_gap(next, "\\ldots")) return ends(p);
+        goto plain_byte;
+      case backquote:
+        if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
+        goto plain_byte;
+      case end_of_run:
+        if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,
+          const Byte *end = reinterpret_cast<const Byte *>(
+              comment_end(reinterpret_cast<const char *>(p), limit_));
+          if (end == nullptr) return ends(p);
+          if (!taken(p, end)) return ends(end);
+          p = end;
+          continue;
+        }
+        return ends(p);
+    }
+  }
+}
+
+}  // namespace
+
+Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
+             TakeToken take, void *scanner) {
+  return TextRun(limit, short_verbs, take, scanner).from(reinterpret_cast<const Byte *>(from));
+}
+
+// In a definition body only a percent sign (a comment), a brace, a line end
+// and, in begin code, \VerbatimEnvironment have rules of their own; a
+// backslash before a backslash, a percent sign or a brace is a token of two
+// bytes that does nothing, so such a byte counts only after an even number
+// of backslashes. The search for the next of these bytes is the C library's.
+Run definition_run(const char *from, const char *limit, bool begin_code, TakeToken take,
+                   void *scanner) {
+  const char *stops = begin_code ? "%{}\r\nV" : "%{}\r\n";
+  int lines = 0;
+  const char *p = from;
+  for (;;) {
+    const char *at = p + std::strcspn(p, stops);
+    const char *backslashes = at;
+    while (backslashes > p && backslashes[-1] == '\\') --backslashes;
+    bool escaped = (at - backslashes) % 2 == 1;
+    switch (*at) {
+      case '\n':
+        ++lines;
+        p = at + 1;
+        continue;
+      case '\r':
+        if (at + 1 >= limit) return Run{at, lines};
+        lines += at[1] == '\n';
+        p = at + 1 + (at[1] == '\n');
+        continue;
+      case 'V':
+        if (escaped) return Run{at - 1, lines};
+        p = at + 1;
+        continue;
+      case '%':
+      case '{':
+      case '}':
+        if (escaped) {
+          p = at + 1;
+          continue;
+        }
+        {
+          const char *end = *at == '%' ? comment_end(at, limit) : at + 1;
+          if (end == nullptr) return Run{at, lines};
+          bool goes_on = take(scanner, at, end, lines);
+          lines = 0;
+          if (!goes_on) return Run{end, 0};
+          p = end;
+          continue;
+        }
+      default:  // the end of the text read: a backslash before it may pair with the byte after
+        return Run{escaped ? at - 1 : at, lines};
+    }
+  }
+}
+
+// In \verb text every byte but a line end is taken alone and ends the text
+// if it is the delimiter; a NUL delimiter stands in the buffer as the NUL
+// byte's stand-in (nul_bytes.h).
+Run verb_run(const char *from, unsigned char delimiter) {
+  const char stops[] = {'\r', '\n', delimiter == 0 ? NulBytes::stand_in : char(delimiter), '\0'};
+  return Run{from + std::strcspn(from, stops), 0};
+}
+
+// In a verbatim body only \end (on a backslash before an e), a tab (in
+// verbatim) and a line end have rules of their own.
+Run verbatim_run(const char *from, const char *limit, bool tabs_reported) {
+  const char *stops = tabs_reported ? "\\\t\n" : "\\\n";
+  int lines = 0;
+  const char *p = from;
+  for (;;) {
+    const char *at = p + std::strcspn(p, stops);
+    if (*at == '\n') {
+      ++lines;
+    } else if (*at != '\\' || at + 1 >= limit || at[1] == 'e') {
+      return Run{at, lines};
+    }
+    p = at + 1;
+  }
+}
+
+}  // namespace scrutex

@@ -1,0 +1,50 @@
+// The runs of bytes that the scanner takes at once, ahead of its automaton,
+// where its rules would take them one byte at a time with no effect but the
+// line count: in text, all that only the catch-all or the line-end rule
+// would match; in the body of a skipped definition, all but its comments
+// and braces; in verbatim text, all but what may end it. A brace, dollar
+// sign or comment whose rule is sure to take it ends a run, so that the
+// scanner can take its action at once.
+//
+// What the rules may start on is written here a second time, in the tables
+// of text_runs.cc with the reasoning beside them; the equivalence test builds
+// the scanner without these runs and compares the two on generated documents.
+#pragma once
+
+#include <bitset>
+
+namespace scrutex {
+
+struct Run {
+  const char *end;
+  int line_ends;  // the line ends taken in the run and not yet handed over
+};
+
+// Takes the token from at to end (a brace, a dollar sign or a comment whose
+// rule is sure to take it) as its rule would, after line_ends more line
+// ends; false when the scanner reads other than it did before (a closing
+// brace may leave a correction due), which ends the run after the token.
+using TakeToken = bool (*)(void *scanner, const char *at, const char *end, int line_ends);
+
+// From a byte where the scanner reads text. The text read so far ends at
+// limit, where a NUL byte stands (flex's end of buffer); a run that would
+// need to see past it ends before. short_verbs are the bytes that the
+// document made \verb of their own, on which the catch-all acts.
+Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
+             TakeToken take, void *scanner);
+
+// From a byte in the body of a skipped definition, or in the begin code of
+// an environment being defined (begin_code), where one more command counts.
+Run definition_run(const char *from, const char *limit, bool begin_code, TakeToken take,
+                   void *scanner);
+
+// From a byte in \verb text with the given delimiter (a NUL for none): up
+// to the delimiter or the line end.
+Run verb_run(const char *from, unsigned char delimiter);
+
+// From a byte in the body of a verbatim environment (where a tab is reported,
+// tabs_reported) or a code listing: up to a backslash that may begin an \end
+// or a tab that is reported, taking the line ends.
+Run verbatim_run(const char *from, const char *limit, bool tabs_reported);
+
+}  // namespace scrutex

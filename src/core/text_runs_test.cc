@@ -1,0 +1,114 @@
+// The runs the scanner takes ahead of its automaton: where they end in text
+// and in definition bodies, above all where the text read so far ends, and
+// the tokens they hand over on the way.
+#include "text_runs.h"
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Text as flex holds it: the text read so far, then its NUL; and the tokens
+// a run hands over, as offsets with the line ends before each.
+struct Read {
+  struct Token {
+    std::size_t at, end;
+    int line_ends;
+    bool operator==(const Token &) const = default;
+  };
+
+  explicit Read(std::string text, bool goes_on = true) : bytes(std::move(text)), goes_on(goes_on) {}
+  const char *from() const { return bytes.c_str(); }
+  const char *limit() const { return bytes.c_str() + bytes.size(); }
+  std::size_t at(const char *p) const { return static_cast<std::size_t>(p - from()); }
+
+  static bool take(void *scanner, const char *at, const char *end, int line_ends) {
+    Read &read = *static_cast<Read *>(scanner);
+    read.tokens.push_back(Token{read.at(at), read.at(end), line_ends});
+    return read.goes_on;
+  }
+
+  scrutex::Run text(const std::bitset<256> &short_verbs = {}) {
+    return scrutex::text_run(from(), limit(), short_verbs, take, this);
+  }
+  scrutex::Run definition() { return scrutex::definition_run(from(), limit(), false, take, this); }
+
+  std::string bytes;
+  bool goes_on;
+  std::vector<Token> tokens;
+};
+
+TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
+  struct Case {
+    const char *text;
+    std::size_t end;
+    int line_ends;
+  } cases[] = {
+      {"one two", 3, 0},             // the last word may go on in the next read
+      {"one two\nthree four", 13, 1}, // the line end is counted
+      {"so the end. next", 6, 0},    // a missing control space from the blank before "end"
+      {"so the End. Next", 11, 0},   // none: the period is taken, and the blank after it
+      {"see \\ref{x}", 3, 0},        // white space before \ref
+      {"an \\alpha b", 9, 0},        // a command that no rule names is text
+      {"an \\begin{x}", 3, 0},       // one that a rule names
+      {"a ,\\cdots, b", 1, 0},       // dots in a list, from the blank before the comma
+      {"x \\", 1, 0},                // white space before a command the next read brings
+      {"a\r\nb c", 4, 1},            // a CR LF is one line end
+      {"a\r", 1, 0},                 // a CR that the next read may make a line end
+      {"ab{ cd", 2, 0},              // white space after a brace: not the brace alone
+      {"ab$$x", 2, 0},               // a double dollar sign
+      {"ab % note\n  ", 3, 0},       // a comment whose next line is not read yet
+  };
+  for (const Case &c : cases) {
+    Read read(c.text);
+    scrutex::Run run = read.text();
+    EXPECT_EQ(read.at(run.end), c.end) << '"' << c.text << '"';
+    EXPECT_EQ(run.line_ends, c.line_ends) << '"' << c.text << '"';
+    EXPECT_TRUE(read.tokens.empty()) << '"' << c.text << '"';
+  }
+}
+
+TEST(TextRuns, HandBracesDollarSignsAndCommentsOver) {
+  struct Case {
+    const char *text;
+    Read::Token token;
+  } cases[] = {
+      {"ab{cd", {2, 3, 0}},
+      {"ab}cd", {2, 3, 0}},
+      {"a\nb$x", {3, 4, 1}},
+      {"ab % note\n  cd", {3, 12, 0}},
+  };
+  for (const Case &c : cases) {
+    Read read(c.text);
+    scrutex::Run run = read.text();
+    EXPECT_EQ(read.tokens, std::vector<Read::Token>{c.token}) << '"' << c.text << '"';
+    EXPECT_EQ(read.at(run.end), c.token.end) << '"' << c.text << '"';  // before the last word
+  }
+  // A token after which the scanner reads otherwise ends the run.
+  Read closing("ab} cd e", false);
+  EXPECT_EQ(closing.at(closing.text().end), 3u);
+}
+
+TEST(TextRuns, EndOnAShortVerb) {
+  std::bitset<256> short_verbs;
+  Read read("a|b|c d");
+  EXPECT_EQ(read.at(read.text(short_verbs).end), 5u);
+  short_verbs.set('|');
+  EXPECT_EQ(read.at(read.text(short_verbs).end), 1u);
+}
+
+TEST(TextRuns, DefinitionBodiesHandOverTheirBraces) {
+  Read read("a\\{b\\\\\nc}d");
+  scrutex::Run run = read.definition();
+  EXPECT_EQ(read.tokens, (std::vector<Read::Token>{{8, 9, 1}}));
+  EXPECT_EQ(read.at(run.end), read.bytes.size());
+  // A backslash just before the end of the text read may escape the brace
+  // that the next read brings.
+  Read cut("ab\\");
+  EXPECT_EQ(cut.at(cut.definition().end), 2u);
+}
+
+}  // namespace
