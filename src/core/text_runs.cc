@@ -264,23 +264,31 @@ class TextRun {
   int lines_ = 0;
 };
 
-// The ASCII letters from p (a command's name), eight bytes at a time while
-// they are ASCII, so that the end of a name costs no guess that fails: a
-// byte is an ASCII letter when its lower-case form lies from a to z, which
-// each byte's sums below tell in its top bit.
+// The bytes of eight that are no ASCII letter, each in its top bit: a byte
+// is an ASCII letter when its lower-case form lies from a to z, which each
+// byte's sums below tell in its top bit. The sums are taken without the top
+// bits, so that none carries into the next byte; a byte with its top bit set
+// is no ASCII letter.
+constexpr std::uint64_t non_letters_in(std::uint64_t bytes) {
+  constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+  std::uint64_t lower = (bytes & low_bits) | 0x2020202020202020;
+  std::uint64_t from_a = lower + 0x1f1f1f1f1f1f1f1f;  // top bit set from 'a' up
+  std::uint64_t past_z = lower + 0x0505050505050505;  // top bit set past 'z'
+  return (~(from_a & ~past_z) | bytes) & ~low_bits;
+}
+
+// The ASCII letters from p (a command's name), sixteen bytes at a time, so
+// that the end of a name or word shorter than that costs no guess that fails.
 const Byte *TextRun::past_name(const Byte *p) const {
   static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t top_bits = 0x8080808080808080;
-  while (p + 8 <= limit_) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, 8);
-    if ((bytes & top_bits) != 0) break;
-    std::uint64_t lower = bytes | 0x2020202020202020;
-    std::uint64_t from_a = lower + 0x1f1f1f1f1f1f1f1f;  // top bit set from 'a' up
-    std::uint64_t past_z = lower + 0x0505050505050505;  // top bit set past 'z'
-    std::uint64_t others = ~(from_a & ~past_z) & top_bits;
-    if (others != 0) return p + std::countr_zero(others) / 8;
-    p += 8;
+  for (; p + 16 <= limit_; p += 16) {
+    std::uint64_t first, second;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&second, p + 8, 8);
+    std::uint64_t first_ends = non_letters_in(first), second_ends = non_letters_in(second);
+    if ((first_ends | second_ends) != 0)
+      return p + (first_ends != 0 ? std::countr_zero(first_ends)
+                                  : 64 + std::countr_zero(second_ends)) / 8;
   }
   while (is_ascii_letter(*p)) ++p;
   return p;

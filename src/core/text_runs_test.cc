@@ -61,6 +61,18 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"ab{ cd", 2, 0},              // white space after a brace: not the brace alone
       {"ab$$x", 2, 0},               // a double dollar sign
       {"ab % note\n  ", 3, 0},       // a comment whose next line is not read yet
+      // Names and words that end in the first or the second eight bytes
+      // read at once, past them, or at a byte that is no ASCII letter: the
+      // commands that rules name are told from longer names.
+      {"an \\DefineVerbatimEnvironment b and some more", 3, 0},
+      {"an \\renewenvironment b and some more text", 3, 0},
+      {"an \\lstnewenvironment b and some more text", 3, 0},
+      {"an \\renewenvironments b and some more text", 37, 0},
+      {"an \\abcdefghijklmnopqrstuvwxyzabcdefg b and some more", 48, 0},
+      {"an \\providecommand\xe9 b and some more text", 3, 0},
+      {"an \\abcdefghi\xe9jk b and some more text", 32, 0},
+      {"one abcdefghijklmnopqrs two and some more", 36, 0},
+      {"one abcdefghijklmn\xf8pqrs two and some more", 36, 0},
   };
   for (const Case &c : cases) {
     Read read(c.text);
