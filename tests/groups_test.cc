@@ -60,7 +60,7 @@ class Groups : public testing::Test {
 TEST_F(Groups, PushKeepsRecords) {
   push("{", GK_BRACE, 3);
   ASSERT_EQ(stack.records().size(), 1u);
-  EXPECT_EQ(stack.records().back().opener, "{");
+  EXPECT_STREQ(stack.records().back().opener(), "{");
   EXPECT_EQ(stack.records().back().source_file, "doc.tex");
   stack.pop();
   EXPECT_TRUE(stack.records().empty());
@@ -80,7 +80,7 @@ TEST_F(Groups, GrowsByDoublingWithRecordsIntact) {
   ASSERT_EQ(stack.records().size(), 25u);
   for (int i = 1; i <= 25; ++i) {
     const group_record &record = stack.records()[i - 1];
-    EXPECT_EQ(record.opener, "group " + std::to_string(i));
+    EXPECT_EQ(record.opener(), "group " + std::to_string(i));
     EXPECT_EQ(record.kind, i % 6);
     EXPECT_EQ(record.line, i * 3);
     EXPECT_EQ(record.source_file, i % 2 ? "odd.tex" : "even.tex");
@@ -300,7 +300,7 @@ TEST_F(Groups, ClosingChecks) {
     open_all(c.stack);
     EXPECT_EQ(printed(c.check), c.output);
     std::vector<std::string> left;
-    for (const group_record &record : stack.records()) left.push_back(record.opener);
+    for (const group_record &record : stack.records()) left.push_back(record.opener());
     EXPECT_EQ(left, c.left);
     pop_all();
   }

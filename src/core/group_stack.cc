@@ -24,7 +24,7 @@ void GroupStack::inherit(group_record &record) const {
   record.in_picture = outer.in_picture;
 }
 
-void GroupStack::push(const char *opener, int kind, const Spot &at) {
+group_record &GroupStack::push_record(int kind, const Spot &at) {
   if (depth_ == gstack_.size()) {
     make_room(gstack_, gstack_size_, "stack out of memory");
     gstack_.emplace_back();  // within capacity: no allocation
@@ -35,14 +35,25 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
     record.is_italic = 1;
     record.in_formula = true;
   }
-  record.opener.assign(opener);
-  record.source_file.assign(at.file);
+  // A record's room is reused, and mostly for a group of the same file.
+  if (std::strcmp(record.source_file.c_str(), at.file) != 0) record.source_file.assign(at.file);
   record.kind = kind;
   record.line = at.line;
   record.begin = at.begin;
   record.end = at.end;
   record.ordinary_at_open = ordinary_;
   ++depth_;
+  return record;
+}
+
+void GroupStack::push(const char *opener, int kind, const Spot &at) {
+  group_record &record = push_record(kind, at);
+  record.fixed_opener = nullptr;
+  record.own_opener.assign(opener);
+}
+
+void GroupStack::push_fixed(const char *fixed_opener, int kind, const Spot &at) {
+  push_record(kind, at).fixed_opener = fixed_opener;
 }
 
 void GroupStack::pop() {
@@ -87,7 +98,7 @@ void GroupStack::print_bad_match(const char *text, int kind, const Spot &at) {
   closer_text_ = eg_command(text, kind);
   const group_record &top = gstack_[depth_ - 1];
   Spot opener{top.source_file.c_str(), top.line, top.begin, top.end};
-  report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener.c_str()));
+  report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener()));
 }
 
 void GroupStack::g_checkend(const char *text, int kind, const Spot &at) {

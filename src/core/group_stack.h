@@ -27,7 +27,12 @@ enum group_kind {
 constexpr int GK_NONE = -1;  // the kind of the top group of an empty stack
 
 struct group_record {
-  std::string opener;       // the text that opened the group
+  // The text that opened the group. A brace or dollar sign, opened on almost
+  // every line of prose, names its group by a fixed text, so no string is
+  // copied for it; an environment, file or \begingroup keeps its own text.
+  const char *fixed_opener;  // null when the opener is own_opener
+  std::string own_opener;
+  const char *opener() const { return fixed_opener ? fixed_opener : own_opener.c_str(); }
   int kind;
   int line;                 // line on which the group opened
   int is_italic;            // text inside the group is italic (0 or 1)
@@ -45,7 +50,10 @@ class GroupStack {
   // Gives the stack its first room, before the check reads anything.
   void allocate();
 
+  // Opens a group named by a copy of opener.
   void push(const char *opener, int kind, const Spot &at);
+  // Opens a group named by a text that outlives the stack, a literal.
+  void push_fixed(const char *fixed_opener, int kind, const Spot &at);
   void pop();
 
   // The top group as the rules see it; an empty stack has no kind, is
@@ -66,7 +74,7 @@ class GroupStack {
     if (depth_ != 0) gstack_[depth_ - 1].in_picture = in_picture;
   }
   const char *top_opener() const {
-    return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener.c_str();
+    return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener();
   }
   bool top_is_math() const { return top_kind() == GK_MATH || top_kind() == GK_DISPLAY_MATH; }
 
@@ -94,6 +102,7 @@ class GroupStack {
   void f_checkend(const char *name, const Spot &at);
 
  private:
+  group_record &push_record(int kind, const Spot &at);
   void inherit(group_record &record) const;
   const char *describe(const char *prefix, const char *text, const char *suffix);
 
