@@ -66,6 +66,23 @@ TEST_F(Groups, PushKeepsRecords) {
   EXPECT_TRUE(stack.records().empty());
 }
 
+// A popped record's room is taken by the next push: it must show the new
+// group's opener and file, whether fixed or copied, and nothing of the old.
+TEST_F(Groups, ReusedRecordTakesTheNewOpenerAndFile) {
+  push("itemize", GK_ENVIRONMENT, 2, "chapter.tex");
+  stack.pop();
+  stack.push_fixed("{", GK_BRACE, Spot{"doc.tex", 3, 0, 0});
+  EXPECT_STREQ(stack.records().back().opener(), "{");
+  EXPECT_EQ(stack.records().back().source_file, "doc.tex");
+  stack.pop();
+  push("enumerate", GK_ENVIRONMENT, 4, "chapter.tex");
+  EXPECT_STREQ(stack.records().back().opener(), "enumerate");
+  EXPECT_EQ(stack.records().back().source_file, "chapter.tex");
+  EXPECT_EQ(printed([&](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "itemize", at); }),
+            "\"doc.tex\", line 9: <- unmatched \"\\end{itemize}\"\n"
+            "\"chapter.tex\", line 4: -> unmatched \"\\begin{enumerate}\"\n");
+}
+
 TEST_F(Groups, GrowsByDoublingWithRecordsIntact) {
   std::vector<int> capacity;  // the capacity after each push
   for (int i = 1; i <= 25; ++i) {

@@ -35,7 +35,8 @@ group_record &GroupStack::push_record(int kind, const Spot &at) {
     record.is_italic = 1;
     record.in_formula = true;
   }
-  // A record's room is reused, and mostly for a group of the same file.
+  // A popped record's room is reused, mostly by a group of the same file:
+  // its name is copied only where it differs.
   if (std::strcmp(record.source_file.c_str(), at.file) != 0) record.source_file.assign(at.file);
   record.kind = kind;
   record.line = at.line;

@@ -30,7 +30,7 @@ struct group_record {
   // The text that opened the group. A brace or dollar sign, opened on almost
   // every line of prose, names its group by a fixed text, so no string is
   // copied for it; an environment, file or \begingroup keeps its own text.
-  const char *fixed_opener;  // null when the opener is own_opener
+  const char *fixed_opener = nullptr;  // null when the opener is own_opener
   std::string own_opener;
   const char *opener() const { return fixed_opener ? fixed_opener : own_opener.c_str(); }
   int kind;
