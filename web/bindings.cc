@@ -1,7 +1,8 @@
 // The checker as the web page's worker calls it: checks a project whose files
 // the page holds in memory, as the command line run in the main document's
 // folder would, and hands back the report in the two forms the page shows;
-// gives the catalogue's explanations, and the mends of the warnings shown.
+// gives the catalogue's explanations, and the mends of the warnings shown
+// and the directive comments that silence them.
 //
 // The report comes back as the command line's exact bytes and as a flat table
 // of numbers, one row per warning, so that thousands of warnings cross into
@@ -10,6 +11,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "scrutex/catalogue.h"
 #include "scrutex/check.h"
+#include "scrutex/directives.h"
 #include "scrutex/fixes.h"
 
 namespace {
@@ -269,39 +272,83 @@ val explanations() {
   return texts;
 }
 
-// The mends of warnings in one file, given the file's bytes and, for each
-// warning, [code, begin, end]: an array of null (no mend) or
-// { title, edits: [[begin, end, replacement]] }, texts as bytes.
-val quick_fixes(val file, val warnings) {
-  const std::string text = bytes_of(file);
-  val fixes = val::array();
-  const auto count = warnings["length"].as<unsigned>();
-  for (unsigned i = 0; i < count; ++i) {
-    val spot = warnings[i];
-    scrutex::Warning warning;
-    warning.code = static_cast<scrutex::Code>(spot[0].as<unsigned>());
-    warning.at.begin = spot[1].as<unsigned>();
-    warning.at.end = spot[2].as<unsigned>();
-    std::optional<scrutex::Fix> fix = scrutex::quick_fix(warning, text);
-    if (!fix) {
-      fixes.call<void>("push", val::null());
-      continue;
-    }
-    val edits = val::array();
-    for (const scrutex::Edit &edit : fix->edits) {
-      val row = val::array();
-      row.call<void>("push", static_cast<double>(edit.begin));
-      row.call<void>("push", static_cast<double>(edit.end));
-      row.call<void>("push", to_uint8_array(edit.replacement));
-      edits.call<void>("push", row);
-    }
-    val mend = val::object();
-    mend.set("title", to_uint8_array(fix->title));
-    mend.set("edits", edits);
-    fixes.call<void>("push", mend);
-  }
-  return fixes;
+// A warning of a file as the page names it, [code, line, begin, end]: all
+// that a mend or a directive needs of it.
+scrutex::Warning warning_at(const val &spot) {
+  scrutex::Warning warning;
+  warning.code = static_cast<scrutex::Code>(spot[0].as<unsigned>());
+  warning.at.line = spot[1].as<int>();
+  warning.at.begin = spot[2].as<unsigned>();
+  warning.at.end = spot[3].as<unsigned>();
+  return warning;
 }
+
+// What offer makes of each warning of one file, given the file's bytes and
+// the warnings as warning_at reads them: an array, in the warnings' order.
+val offers_for(const val &file, const val &warnings,
+               val (*offer)(const scrutex::Warning &warning, std::string_view text)) {
+  const std::string text = bytes_of(file);
+  val offers = val::array();
+  const auto count = warnings["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) offers.call<void>("push", offer(warning_at(warnings[i]), text));
+  return offers;
+}
+
+// The mend of a warning, null or { title, edits: [[begin, end, replacement]] },
+// texts as bytes.
+val mend_of(const scrutex::Warning &warning, std::string_view text) {
+  std::optional<scrutex::Fix> fix = scrutex::quick_fix(warning, text);
+  if (!fix) return val::null();
+  val edits = val::array();
+  for (const scrutex::Edit &edit : fix->edits) {
+    val row = val::array();
+    row.call<void>("push", static_cast<double>(edit.begin));
+    row.call<void>("push", static_cast<double>(edit.end));
+    row.call<void>("push", to_uint8_array(edit.replacement));
+    edits.call<void>("push", row);
+  }
+  val mend = val::object();
+  mend.set("title", to_uint8_array(fix->title));
+  mend.set("edits", edits);
+  return mend;
+}
+
+// The number of the line that holds the byte at offset.
+double line_at(std::string_view text, std::size_t offset) {
+  return 1.0 + static_cast<double>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+// The directive comment that silences a warning where it stands, as a writer
+// pastes it by hand: null where no comment would be read, or
+// { directive, above, line }, the text to paste and whether it goes on a line
+// of its own above that line or at its end. The edit that makes a line of its
+// own ends in a line end and starts with the indentation of the line below,
+// neither of which is pasted. Directives are ASCII.
+val silencing_of(const scrutex::Warning &warning, std::string_view text) {
+  std::optional<scrutex::Fix> fix = scrutex::silence_here(warning, text);
+  if (!fix) return val::null();
+  const scrutex::Edit &edit = fix->edits.front();
+  std::string_view directive = edit.replacement;
+  const bool above = directive.ends_with('\n');
+  if (above) {
+    directive.remove_suffix(directive.ends_with("\r\n") ? 2 : 1);
+    directive.remove_prefix(std::min(directive.find_first_not_of(" \t"), directive.size()));
+  }
+  val offer = val::object();
+  offer.set("directive", std::string(directive));
+  offer.set("above", above);
+  offer.set("line", line_at(text, edit.begin));
+  return offer;
+}
+
+// The mends of warnings in one file, given the file's bytes and its
+// warnings: an array of what mend_of says of each.
+val quick_fixes(val file, val warnings) { return offers_for(file, warnings, mend_of); }
+
+// The directives that silence warnings of one file where they stand, given
+// the file's bytes and its warnings: an array of what silencing_of says of
+// each.
+val silencings(val file, val warnings) { return offers_for(file, warnings, silencing_of); }
 
 }  // namespace
 
@@ -310,4 +357,5 @@ EMSCRIPTEN_BINDINGS(scrutex) {
   emscripten::function("codeNames", &code_names);
   emscripten::function("explanations", &explanations);
   emscripten::function("quickFixes", &quick_fixes);
+  emscripten::function("silencings", &silencings);
 }

@@ -17,7 +17,7 @@ const $ = (id) => document.getElementById(id);
 const worker = new Worker('worker.js', { type: 'module' });
 let shownSerial = 0;
 const warningList = new WarningList($('groups'), (file, warnings) =>
-  worker.postMessage({ type: 'fixes', serial: shownSerial, file, warnings }));
+  worker.postMessage({ type: 'offers', serial: shownSerial, file, warnings }));
 let downloadUrl = null;
 let reportBytes = new Uint8Array();
 // The check shown: { main, ok, count, counts, silenced } (counts by kind;
@@ -181,8 +181,8 @@ worker.onmessage = ({ data }) => {
   if (data.type === 'ready') {
     data.codeNames.forEach((code, i) => warningList.explanations.set(code, data.explanations[i]));
     if (document.body.dataset.state === 'loading') setState('idle', 'Ready: give it a project.');
-  } else if (data.type === 'fixes') {
-    if (data.serial === shownSerial) warningList.showMends(data.fixes);
+  } else if (data.type === 'offers') {
+    if (data.serial === shownSerial) warningList.showOffers(data);
   } else if (data.type === 'progress') showProgress(data);
   else if (data.type === 'project') showProject(data);
   else if (data.type === 'result') showResult(data);

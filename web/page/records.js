@@ -127,31 +127,3 @@ export function mendAround(text, edits) {
   return parts.filter(([, bytes]) => bytes.length > 0)
     .map(([kind, bytes]) => ({ kind, text: readableText(bytes).replace(/\r$/, '') }));
 }
-
-// Whether a line holds a comment: a percent sign that no backslash escapes
-// (an even run of backslashes before it escapes nothing).
-function holdsComment(line) {
-  for (let at = line.indexOf(37); at >= 0; at = line.indexOf(37, at + 1)) {
-    let backslashes = 0;
-    while (at - backslashes > 0 && line[at - backslashes - 1] === 92) backslashes += 1;
-    if (backslashes % 2 === 0) return true;
-  }
-  return false;
-}
-
-// The directive comment that silences a warning of kind code whose range
-// starts at byte begin of text, and where it goes: { directive, above }.
-// It goes at the end of the warning's line, after a blank, so that the
-// line end still counts as a space between words; but a comment already on
-// the line would swallow it, and the end of a file has no line to put it
-// on, so there it goes on a line of its own above, as ignore-next-line.
-export function silencingDirective(text, begin, code) {
-  const lineStart = begin === 0 ? 0 : text.lastIndexOf(10, begin - 1) + 1;
-  let lineEnd = text.indexOf(10, lineStart);
-  if (lineEnd < 0) lineEnd = text.length;
-  const line = text.subarray(lineStart, lineEnd);
-  if (lineStart === text.length || holdsComment(line))
-    return { directive: `% scrutex: ignore-next-line ${code}`, above: true };
-  const endsInBlank = /[ \t]\r?$/.test(String.fromCharCode(...line.subarray(-2)));
-  return { directive: `${endsInBlank ? '' : ' '}% scrutex: ignore ${code}`, above: false };
-}

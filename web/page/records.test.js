@@ -1,7 +1,7 @@
 // The source text shown round a warning, and the report as people read it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mendAround, reportText, silencingDirective, sourceAround } from './records.js';
+import { mendAround, reportText, sourceAround } from './records.js';
 
 const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 
@@ -38,21 +38,4 @@ test('report lines in UTF-8 and in ISO 8859-1 side by side', () => {
   const report = new Uint8Array([...utf8, ...latin1]);
   assert.equal(reportText(report),
     '"a.tex", line 1: missing `\\ \' after "blå."\n"b.tex", line 2: missing `\\ \' after "blå."\n');
-});
-
-test('the directive that silences a warning, and where it goes', () => {
-  const text = bytes('See e.g. the list.\r\n50\\% of it, e.g. this. \nSee e.g. % a note\n');
-  const e = 101;
-  const cases = [
-    // At the line's end, after a blank that keeps the line end a space.
-    [text.indexOf(e), { directive: ' % scrutex: ignore missing-control-space', above: false }],
-    // An escaped percent sign is no comment; a blank is there already.
-    [text.indexOf(e, 25), { directive: '% scrutex: ignore missing-control-space', above: false }],
-    // A comment on the line would swallow the directive.
-    [text.indexOf(e, 42), { directive: '% scrutex: ignore-next-line missing-control-space', above: true }],
-    // The end of the file has no line of its own.
-    [text.length, { directive: '% scrutex: ignore-next-line missing-control-space', above: true }],
-  ];
-  for (const [begin, expected] of cases)
-    assert.deepEqual(silencingDirective(text, begin, 'missing-control-space'), expected, `at ${begin}`);
 });

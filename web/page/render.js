@@ -4,10 +4,10 @@
 // one, the mend the checker offers, and the directive comment that silences
 // it. A large project has thousands of
 // warnings, so a group's warnings are built when it is opened, a batch at a
-// time, and their mends are asked for then.
+// time, and their mends and directives are asked for then.
 import { marked } from './marked.js';
 import { readableText } from './project.js';
-import { mendAround, silencingDirective, sourceAround } from './records.js';
+import { mendAround, sourceAround } from './records.js';
 
 const batchSize = 100;
 // Up to this many warnings in all, every group starts open.
@@ -45,14 +45,15 @@ function explanationBlock(markdown) {
 }
 
 // The directive comment that silences the warning where it stands, for the
-// writer to copy into the document. Where the browser keeps the page from
-// the clipboard (over plain HTTP), the directive is selected instead.
-function silenceBlock(text, warning) {
-  const { directive, above } = silencingDirective(text, warning.begin, warning.code);
+// writer to copy into the document: at the end of a line, or on a line of
+// its own above it where a comment at the end would change what the line
+// says. Where the browser keeps the page from the clipboard (over plain
+// HTTP), the directive is selected instead.
+function silenceBlock({ directive, above, line }) {
   const details = element('details', 'silence');
   details.append(element('summary', '', 'Silence it in the document'));
-  details.append(element('p', '', above ? `Put this on a line of its own above line ${warning.line}:`
-    : `Put this at the end of line ${warning.line}:`));
+  details.append(element('p', '', above ? `Put this on a line of its own above line ${line}:`
+    : `Put this at the end of line ${line}:`));
   const pre = element('pre', 'source directive');
   const code = element('code', '', directive);
   pre.append(code);
@@ -127,7 +128,6 @@ function warningItem(group, row, warning, warningList) {
   if (warning.partner) item.append(partnerLine(warning.partner, warningList));
   const markdown = warningList.explanations.get(warning.code);
   if (markdown) item.append(explanationBlock(markdown));
-  item.append(silenceBlock(group.text, warning));
   return item;
 }
 
@@ -153,11 +153,11 @@ function showMore(view, warningList) {
     const item = warningItem(group, row, warning, warningList);
     warningList.items.set(row, { item, group });
     items.push(item);
-    spots.push([row, warning.codeIndex, warning.begin, warning.end]);
+    spots.push([row, warning.codeIndex, warning.line, warning.begin, warning.end]);
   }
   view.list.append(...items);
   view.shown = until;
-  warningList.askForMends(group.file, spots);
+  warningList.askForOffers(group.file, spots);
   const left = group.rows.length - until;
   if (left > 0) {
     view.more = element('button', 'more', `Show ${Math.min(left, batchSize)} more of ${left}`);
@@ -167,30 +167,31 @@ function showMore(view, warningList) {
   }
 }
 
-// askForMends(file, [[row, code, begin, end]]) is to answer through
-// showMends; explanations maps each kind to the catalogue's Markdown.
+// askForOffers(file, [[row, code, line, begin, end]]) is to answer through
+// showOffers; explanations maps each kind to the catalogue's Markdown.
 export class WarningList {
-  constructor(container, askForMends) {
+  constructor(container, askForOffers) {
     this.container = container;
-    this.askForMends = askForMends;
+    this.askForOffers = askForOffers;
     this.explanations = new Map();
     this.views = [];
     this.items = new Map();
     this.hidden = new Set();
   }
 
-  // Each mend goes after the source it mends, before the explanation and
-  // the directive that silences the warning. The
-  // previews are scrolled once all are in, so that the page is laid out once.
-  showMends(fixes) {
+  // Each mend goes after the source it mends, before the explanation, and
+  // the directive that silences the warning last. The previews are scrolled
+  // once all are in, so that the page is laid out once.
+  showOffers({ fixes, silencings }) {
     const previews = [];
     for (const { row, ...fix } of fixes) {
       const shown = this.items.get(row);
       if (!shown) continue;
       const block = mendBlock(shown.group.text, fix);
-      shown.item.querySelector('.explanation, .silence').before(block);
+      shown.item.insertBefore(block, shown.item.querySelector('.explanation'));
       previews.push(block.querySelector('pre'));
     }
+    for (const { row, ...silencing } of silencings) this.items.get(row)?.item.append(silenceBlock(silencing));
     previews.forEach(scrollToEdit);
   }
 

@@ -6,9 +6,10 @@
 //               of Blobs (zip files among them are unpacked into it);
 //               { type: 'check', main }, the same project with another main
 //               document;
-//               { type: 'fixes', serial, file, warnings: [[row, code, begin,
-//               end]] }, the mends of some warnings in one file of the check
-//               with that serial number, the last one.
+//               { type: 'offers', serial, file, warnings: [[row, code, line,
+//               begin, end]] }, the mends of some warnings in one file of the
+//               check with that serial number, the last one, and the
+//               directives that silence them.
 // Messages out: { type: 'ready', codeNames, explanations }, once the module
 //               is compiled;
 //               { type: 'progress', done, total }, bytes checked so far;
@@ -18,8 +19,10 @@
 //               from 1, loose telling whether the project holds no folder,
 //               readAs the [name, given file] pairs of loose files read for
 //               a name with a folder;
-//               { type: 'fixes', serial, fixes: [{ row, title, edits }] },
-//               for the warnings asked about that have a mend;
+//               { type: 'offers', serial, fixes: [{ row, title, edits }],
+//               silencings: [{ row, directive, above, line }] }, for the
+//               warnings asked about that have a mend, and those that a
+//               directive comment can silence;
 //               { type: 'failed', message }.
 // phases are [name, start, end] of the steps the worker took, and sentAt
 // when it sent the result, as performance.timeOrigin + performance.now()
@@ -131,14 +134,20 @@ function codeNames(scrutex) {
   return names;
 }
 
-async function mend(serial, file, warnings) {
+// Each offer with the row of the warning it is for, those with none left out.
+function byRow(offers, warnings) {
+  return offers.map((offer, i) => offer && { row: warnings[i][0], ...offer }).filter(Boolean);
+}
+
+async function sendOffers(serial, file, warnings) {
   if (serial !== checks) return;  // asked about a check that has been replaced
   const scrutex = await checker;
-  const fixes = scrutex.quickFixes(checkedFiles[file], warnings.map(([, ...spot]) => spot));
+  const spots = warnings.map(([, ...spot]) => spot);
   postMessage({
-    type: 'fixes',
+    type: 'offers',
     serial,
-    fixes: fixes.map((fix, i) => fix && { row: warnings[i][0], ...fix }).filter(Boolean),
+    fixes: byRow(scrutex.quickFixes(checkedFiles[file], spots), warnings),
+    silencings: byRow(scrutex.silencings(checkedFiles[file], spots), warnings),
   });
 }
 
@@ -156,7 +165,7 @@ onmessage = async ({ data }) => {
   try {
     if (data.type === 'load') await load(data.entries);
     else if (data.type === 'check') await check(data.main);
-    else if (data.type === 'fixes') await mend(data.serial, data.file, data.warnings);
+    else if (data.type === 'offers') await sendOffers(data.serial, data.file, data.warnings);
   } catch (error) {
     postMessage({ type: 'failed', message: String(error?.message ?? error) });
   }

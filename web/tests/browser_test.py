@@ -47,6 +47,17 @@ def readable(report):
     return '\n'.join(line(raw) for raw in report.split(b'\n'))
 
 
+def with_directive(document, where, directive):
+    """The document with the directive put where the page says to put it."""
+    lines = document.split('\n')
+    line = int(where.rstrip(':').split()[-1]) - 1
+    if 'above' in where:
+        lines.insert(line, directive)
+    else:
+        lines[line] += directive
+    return '\n'.join(lines)
+
+
 def command_line_report(folder, main):
     run = subprocess.run([args.scrutex, main], cwd=folder, capture_output=True, check=True)
     return run.stdout
@@ -207,23 +218,22 @@ class Fixtures(unittest.TestCase):
             browser.driver.find_element(By.LINK_TEXT, link).send_keys(Keys.ENTER)
             browser.wait_for(lambda: browser.driver.execute_script(focused) == message, message)
 
+    def paste(self, text):
+        """Checks text given in the paste box, left as the other cases
+        expect to find it."""
+        browser = self.browser
+        browser.driver.execute_script('document.getElementById("paste-box").open = true;'
+                                      'document.getElementById("paste").value = arguments[0]', text)
+        browser.element('paste-check').click()
+        browser.wait_for(lambda: browser.state() == 'done', 'the check to end')
+        browser.driver.execute_script('document.getElementById("paste-box").open = false;'
+                                      'document.getElementById("paste").value = ""')
+
     def test_a_warning_silenced_with_the_directive_the_page_offers(self):
         browser = self.browser
         driver = browser.driver
-
-        def paste(text):
-            driver.execute_script('document.getElementById("paste-box").open = true;'
-                                  'document.getElementById("paste").value = arguments[0]', text)
-            driver.find_element(By.ID, 'paste-check').click()
-            browser.wait_for(lambda: browser.state() == 'done', 'the check to end')
-
-        # The paste box as the other cases expect to find it.
-        self.addCleanup(driver.execute_script, 'document.getElementById("paste-box").open = false;'
-                        'document.getElementById("paste").value = ""')
-        paste('See e.g. the list.\nSee e.g. this. % a note\n')
-        offers = driver.execute_script('''
-            return [...document.querySelectorAll('.silence')].map((offer) =>
-              [offer.querySelector('p').textContent, offer.querySelector('code').textContent]);''')
+        self.paste('See e.g. the list.\nSee e.g. this. % a note\n')
+        offers = browser.silencing_offers(2)
         # A comment on the line would swallow the directive: it goes above.
         self.assertEqual(offers, [
             ['Put this at the end of line 1:', ' % scrutex: ignore missing-control-space'],
@@ -239,11 +249,49 @@ class Fixtures(unittest.TestCase):
         self.assertEqual(copied, offers[0][1])
         # Put where the page says, the directives silence both warnings, and
         # the page counts them.
-        paste('See e.g. the list.' + offers[0][1] + '\n' + offers[1][1] + '\nSee e.g. this. % a note\n')
+        self.paste('See e.g. the list.' + offers[0][1] + '\n' + offers[1][1] + '\nSee e.g. this. % a note\n')
         self.assertEqual(browser.report_text(), '')
         self.assertEqual((browser.element('summary').text, browser.element('status').text),
                          ('0 warnings, 2 silenced by directives in document.tex.',
                           'Checked document.tex: 0 warnings, 2 silenced by directives.'))
+
+    def test_the_directive_goes_where_it_changes_nothing_else(self):
+        # Each document, the directives offered for its warnings, and the
+        # report once the first is put where the page says.
+        at_end = 'Put this at the end of line {}:'.format
+        above = 'Put this on a line of its own above line {}:'.format
+        ignore = ' % scrutex: ignore missing-control-space'
+        ignore_above = '% scrutex: ignore-next-line missing-control-space'
+        cases = [
+            # A backslash at the end makes a control symbol of the line end,
+            # which a blank would replace.
+            ('See e.g. this\\\nand that.\n', [[above(1), ignore_above]], ''),
+            # In a URL, a percent sign is a character.
+            ('See e.g. the list \\url{http://a.b/c\n d}.\n', [[above(1), ignore_above]], ''),
+            # A comment would hide the line end before \cite, and its warning.
+            ('See e.g. the list\n\\cite{a}.\n',
+             [[above(1), ignore_above], [at_end(2), ' % scrutex: ignore missing-tie']],
+             '"document.tex", line 3: perhaps you should insert a `~\' before "\\cite"\n'),
+            # A `%` that ends the line on purpose; the line's indentation is
+            # left to the editor.
+            ('  See e.g. the list.%\n', [[above(1), ignore_above]], ''),
+            # The code joins the directive of the line, or the one above.
+            ('See e.g. the list. % scrutex: ignore double-space\n', [[at_end(1), ', missing-control-space']], ''),
+            ('% scrutex: ignore-next-line missing-tie\nSee e.g. the list.%\n',
+             [[at_end(1), ', missing-control-space']], ''),
+            # The end of the file, after its last line end, is a line of its own.
+            ('{\n', [[at_end(2), '% scrutex: ignore unmatched-closer'],
+                     [at_end(1), ' % scrutex: ignore unmatched-opener']], ''),
+            # In verbatim text a comment is text.
+            ('See e.g. this.\n\\begin{verbatim}\n\tx\n\\end{verbatim}\n', [[at_end(1), ignore], None],
+             '"document.tex", line 3: TAB character in verbatim environment\n'),
+        ]
+        for document, offers, left in cases:
+            with self.subTest(document=document):
+                self.paste(document)
+                self.assertEqual(self.browser.silencing_offers(sum(o is not None for o in offers)), offers)
+                self.paste(with_directive(document, *offers[0]))
+                self.assertEqual(self.browser.report_text(), left)
 
     def test_pasted_text_by_keyboard_alone(self):
         browser = self.browser

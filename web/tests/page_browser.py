@@ -94,6 +94,18 @@ class Browser:
             'return document.querySelectorAll(".fix").length') == count, 'the quick fixes')
         return self.driver.execute_script(script)
 
+    def silencing_offers(self, count):
+        """The directive offered to silence each warning shown, once count
+        of them are: [where to put it, its text], or None for a warning
+        that no directive comment can silence."""
+        self.wait_for(lambda: self.driver.execute_script(
+            'return document.querySelectorAll(".silence").length') == count, 'the directives')
+        return self.driver.execute_script('''
+            return [...document.querySelectorAll('.warning')].map((warning) => {
+              const offer = warning.querySelector('.silence');
+              return offer && [offer.querySelector('p').textContent, offer.querySelector('code').textContent];
+            });''')
+
     def save_page_image(self, path):
         """The whole page as a PNG, the paste box closed."""
         self.driver.execute_script('document.getElementById("paste-box").open = false')
