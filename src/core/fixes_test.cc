@@ -4,9 +4,11 @@
 #include "scrutex/fixes.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -162,6 +164,34 @@ TEST(FixAll, LeavesOutAMendAfterWhichTheTextHasAnotherWarning) {
     EXPECT_EQ(applied(all.fix, c.document), c.mended) << c.document;
     EXPECT_EQ(all.mended.size(), 1u) << c.document;
   }
+}
+
+// Processor seconds of fixing all the warnings of document at once.
+double fix_all_seconds(const std::string &document) {
+  std::vector<Warning> warnings = warnings_of(document);
+  std::clock_t start = std::clock();
+  scrutex::fix_all(warnings, document, warnings_of);
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// A generated file of thousands of warnings: eight times the lines take
+// about eight times as long to fix at once (up to twice that, as the larger
+// file no longer fits the caches), where looking through every mend taken
+// for each warning would take sixty-four times as long. Each line has a tie
+// to mend, a triple tie whose mend leaves a warning behind and dots whose
+// mend makes a new one, so that checking again drops thousands of mends.
+TEST(FixAll, TakesTimeInProportionToTheWarnings) {
+  const std::string line = "see Table \\ref{a}, $a$ ~~~ $b$ and so on ...\n";
+  std::string lines, eight_times;
+  for (int i = 0; i < 1000; ++i) lines += line;
+  for (int i = 0; i < 8; ++i) eight_times += lines;
+  double seconds = std::numeric_limits<double>::infinity(), eight_times_seconds = seconds;
+  for (int run = 0; run < 3; ++run) {  // the fastest of each, taking turns
+    seconds = std::min(seconds, fix_all_seconds(lines));
+    eight_times_seconds = std::min(eight_times_seconds, fix_all_seconds(eight_times));
+  }
+  EXPECT_LT(eight_times_seconds, 32 * seconds)
+      << seconds << " s for " << lines.size() << " bytes, " << eight_times_seconds << " s for eight times";
 }
 
 #ifdef SCRUTEX_CORPUS
