@@ -15,6 +15,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nul_bytes.h"
 
 namespace scrutex {
@@ -264,11 +268,22 @@ class TextRun {
   int lines_ = 0;
 };
 
-// The bytes of eight that are no ASCII letter, each in its top bit: a byte
-// is an ASCII letter when its lower-case form lies from a to z, which each
-// byte's sums below tell in its top bit. The sums are taken without the top
-// bits, so that none carries into the next byte; a byte with its top bit set
-// is no ASCII letter.
+#if defined(__SSE2__)
+// The bytes of sixteen from p that are no ASCII letter, one bit each: a byte
+// is an ASCII letter when its lower-case form, less 'a', is at most 25 as an
+// unsigned byte.
+[[gnu::always_inline]] inline unsigned non_letters_at(const Byte *p) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  __m128i from_a = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8(25)), from_a);
+  return ~unsigned(_mm_movemask_epi8(letters)) & 0xffff;
+}
+#else
+// The bytes of eight that are no ASCII letter, each in its top bit, where
+// there are no vector registers: a byte is an ASCII letter when its
+// lower-case form lies from a to z, which each byte's sums below tell in its
+// top bit. The sums are taken without the top bits, so that none carries
+// into the next byte; a byte with its top bit set is no ASCII letter.
 constexpr std::uint64_t non_letters_in(std::uint64_t bytes) {
   constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
   std::uint64_t lower = (bytes & low_bits) | 0x2020202020202020;
@@ -276,12 +291,16 @@ constexpr std::uint64_t non_letters_in(std::uint64_t bytes) {
   std::uint64_t past_z = lower + 0x0505050505050505;  // top bit set past 'z'
   return (~(from_a & ~past_z) | bytes) & ~low_bits;
 }
+#endif
 
 // The ASCII letters from p (a command's name), sixteen bytes at a time, so
 // that the end of a name or word shorter than that costs no guess that fails.
-const Byte *TextRun::past_name(const Byte *p) const {
-  static_assert(std::endian::native == std::endian::little);
+[[gnu::always_inline]] inline const Byte *TextRun::past_name(const Byte *p) const {
   for (; p + 16 <= limit_; p += 16) {
+#if defined(__SSE2__)
+    if (unsigned ends = non_letters_at(p)) return p + std::countr_zero(ends);
+#else
+    static_assert(std::endian::native == std::endian::little);
     std::uint64_t first, second;
     std::memcpy(&first, p, 8);
     std::memcpy(&second, p + 8, 8);
@@ -289,6 +308,7 @@ const Byte *TextRun::past_name(const Byte *p) const {
     if ((first_ends | second_ends) != 0)
       return p + (first_ends != 0 ? std::countr_zero(first_ends)
                                   : 64 + std::countr_zero(second_ends)) / 8;
+#endif
   }
   while (is_ascii_letter(*p)) ++p;
   return p;
