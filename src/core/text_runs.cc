@@ -256,6 +256,7 @@ class TextRun {
   bool correction_after(const Byte *p) const;
   bool white_space_starts_rule(const Byte *next) const;
   const Byte *after_word(const Byte *p, const Byte *end) const;
+  const Byte *past_plain_words(const Byte *p);
   const Byte *after_white_space(const Byte *p);
   const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
   const Byte *after_backslash(const Byte *p) const;
@@ -497,31 +498,36 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   return after_command(next, end, uses_of(name(next, end)));
 }
 
+// The commonest stretch of text, taken from the white space before it: a
+// blank or LF, a word, and then a blank or LF before anything but white
+// space or a backslash, or a comma or period, a blank and a letter. No rule
+// that starts on the white space, in the word or on the punctuation can
+// match there: each wants a sentence mark, a comma, a backslash, a quote or
+// more white space elsewhere (the cases of the run below), but a missing
+// control space and a missing \@, which the test after a period rules out.
+// The stretch ends on white space, which the run goes on to judge.
+[[gnu::always_inline]] inline const Byte *TextRun::past_plain_words(const Byte *p) {
+  while ((*p == ' ' || *p == '\n') && kinds[p[1]] == letter) {
+    const Byte *end = past_letters(p + 2);
+    const Byte *after = end;
+    if (*end == ',' || *end == '.') {
+      if (end[1] != ' ' || kinds[end[2]] != letter) return p;
+      if (*end == ',' && any_short_verb_ && short_verbs_.test(',')) return p;
+      if (*end == '.' && ((is_lower(end[-1]) && is_lower(end[2])) ||
+                          (is_upper(end[-1]) && is_upper(end[-2]) && is_upper(end[2]))))
+        return p;
+      after = end + 1;
+    } else if ((*end != ' ' && *end != '\n') || !goes_on_after_blank[end[1]]) {
+      return p;
+    }
+    lines_ += *p == '\n';
+    p = after;
+  }
+  return p;
+}
+
 Run TextRun::from(const Byte *p) {
   for (;;) {
-    // The commonest stretch of text first, in a loop of its own: a blank or
-    // LF, a word, and then a blank or LF before anything but white space or
-    // a backslash, or a comma or period, a blank and a letter. No rule that
-    // starts on the white space, in the word or on the punctuation can
-    // match there: each wants a sentence mark, a comma, a backslash, a quote
-    // or more white space elsewhere (the cases below), but a missing control
-    // space and a missing \@, which the test after a period rules out.
-    while ((*p == ' ' || *p == '\n') && kinds[p[1]] == letter) {
-      const Byte *end = past_letters(p + 2);
-      const Byte *after = end;
-      if (*end == ',' || *end == '.') {
-        if (end[1] != ' ' || kinds[end[2]] != letter) break;
-        if (*end == ',' && any_short_verb_ && short_verbs_.test(',')) break;
-        if (*end == '.' && ((is_lower(end[-1]) && is_lower(end[2])) ||
-                            (is_upper(end[-1]) && is_upper(end[-2]) && is_upper(end[2]))))
-          break;
-        after = end + 1;
-      } else if ((*end != ' ' && *end != '\n') || !goes_on_after_blank[end[1]]) {
-        break;
-      }
-      lines_ += *p == '\n';
-      p = after;
-    }
     const Byte *next = p + 1;
     switch (kinds[*p]) {
       case plain:
@@ -545,6 +551,7 @@ Run TextRun::from(const Byte *p) {
         [[fallthrough]];
       case blank:
       case line_feed: {
+        p = past_plain_words(p);
         const Byte *after = after_white_space(p);
         if (after == nullptr) return ends(p);
         p = after;
