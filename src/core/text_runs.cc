@@ -526,90 +526,102 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   return p;
 }
 
+// Each case goes on to the case of the byte it stops at through a jump of
+// its own (GCC's and Clang's labels as values), so that the processor learns
+// which case tends to follow which: through one switch every case would
+// share one jump, and its guess fails on about every other case.
 Run TextRun::from(const Byte *p) {
-  for (;;) {
-    const Byte *next = p + 1;
-    switch (kinds[*p]) {
-      case plain:
-        while (kinds[*next] == plain && !looks_back[*next] &&
-               !(any_short_verb_ && short_verbs_.test(*p)))
-          p = next++;
-      plain_byte:
-        if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
-        p = next;
-        continue;
-      case letter: {
-        const Byte *end = past_letters(p);
-        const Byte *after = unseen(end) ? nullptr : after_word(p, end);
-        if (after == nullptr) return ends(p);
-        p = after;
-        continue;
-      }
-      case carriage_return:
-        if (unseen(next)) return ends(p);
-        if (*next != '\n') goto plain_byte;
-        [[fallthrough]];
-      case blank:
-      case line_feed: {
-        p = past_plain_words(p);
-        const Byte *after = after_white_space(p);
-        if (after == nullptr) return ends(p);
-        p = after;
-        continue;
-      }
-      case backslash: {
-        const Byte *after = after_backslash(p);
-        if (after == nullptr) return ends(p);
-        p = after;
-        continue;
-      }
-      case open_brace:
-        if (unseen(next) || white_space(next) || (*next == '\r' && unseen(next + 1)) ||
-            *next == '$' || (*next == ',' && dots_after_gap(next + 1, "\\cdots")))
-          return ends(p);
-        if (!taken(p, next)) return ends(next);
-        p = next;
-        continue;
-      case close_brace:
-        if (starts_rule_with_next(next)) return ends(p);
-        if (!taken(p, next)) return ends(next);
-        p = next;
-        continue;
-      case dollar:
-        if (unseen(next) || *next == '$' || starts_rule_with_next(next)) return ends(p);
-        if (!taken(p, next)) return ends(next);
-        p = next;
-        continue;
-      case period:
-        if (unseen(next) || *next == '.') return ends(p);  // ellipsis
-        [[fallthrough]];
-      case mark:
-        if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
-          return ends(p);  // punctuation before the end of a formula
-        goto plain_byte;
-      case tie:
-        if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
-            (*next == '\\' && spaced_command(next)))
-          return ends(p);  // double space
-        goto plain_byte;
-      case sign:
-        if (dots_after_gap(next, "\\ldots")) return ends(p);
-        goto plain_byte;
-      case backquote:
-        if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
-        goto plain_byte;
-      case end_of_run:
-        if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,
-          const Byte *end = reinterpret_cast<const Byte *>(
-              comment_end(reinterpret_cast<const char *>(p), limit_));
-          if (end == nullptr) return ends(p);
-          if (!taken(p, end)) return ends(end);
-          p = end;
-          continue;
-        }
-        return ends(p);
-    }
+  static void *const cases[] = {&&on_plain, &&on_letter, &&on_white_space, &&on_white_space,
+                                &&on_carriage_return, &&on_backslash, &&on_open_brace,
+                                &&on_close_brace, &&on_dollar, &&on_mark, &&on_period, &&on_tie,
+                                &&on_sign, &&on_backquote, &&on_end_of_run};
+  static_assert(std::size(cases) == end_of_run + 1);
+  const Byte *next;
+#define GO_ON             \
+  do {                    \
+    next = p + 1;         \
+    goto *cases[kinds[*p]]; \
+  } while (false)
+  GO_ON;
+
+ on_plain:
+    while (kinds[*next] == plain && !looks_back[*next] &&
+           !(any_short_verb_ && short_verbs_.test(*p)))
+      p = next++;
+ plain_byte:
+    if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
+    p = next;
+    GO_ON;
+ on_letter: {
+    const Byte *end = past_letters(p);
+    const Byte *after = unseen(end) ? nullptr : after_word(p, end);
+    if (after == nullptr) return ends(p);
+    p = after;
+    GO_ON;
   }
+ on_carriage_return:
+    if (unseen(next)) return ends(p);
+    if (*next != '\n') goto plain_byte;
+    // a CR LF is white space
+ on_white_space: {
+    p = past_plain_words(p);
+    const Byte *after = after_white_space(p);
+    if (after == nullptr) return ends(p);
+    p = after;
+    GO_ON;
+  }
+ on_backslash: {
+    const Byte *after = after_backslash(p);
+    if (after == nullptr) return ends(p);
+    p = after;
+    GO_ON;
+  }
+ on_open_brace:
+    if (unseen(next) || white_space(next) || (*next == '\r' && unseen(next + 1)) ||
+        *next == '$' || (*next == ',' && dots_after_gap(next + 1, "\\cdots")))
+      return ends(p);
+    if (!taken(p, next)) return ends(next);
+    p = next;
+    GO_ON;
+ on_close_brace:
+    if (starts_rule_with_next(next)) return ends(p);
+    if (!taken(p, next)) return ends(next);
+    p = next;
+    GO_ON;
+ on_dollar:
+    if (unseen(next) || *next == '$' || starts_rule_with_next(next)) return ends(p);
+    if (!taken(p, next)) return ends(next);
+    p = next;
+    GO_ON;
+ on_period:
+    if (unseen(next) || *next == '.') return ends(p);  // ellipsis
+    // and a mark as well
+ on_mark:
+    if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
+      return ends(p);  // punctuation before the end of a formula
+    goto plain_byte;
+ on_tie:
+    if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
+        (*next == '\\' && spaced_command(next)))
+      return ends(p);  // double space
+    goto plain_byte;
+ on_sign:
+    if (dots_after_gap(next, "\\ldots")) return ends(p);
+    goto plain_byte;
+ on_backquote:
+    if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
+    goto plain_byte;
+ on_end_of_run:
+    if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,
+      const Byte *end = reinterpret_cast<const Byte *>(
+          comment_end(reinterpret_cast<const char *>(p), limit_));
+      if (end == nullptr) return ends(p);
+      if (!taken(p, end)) return ends(end);
+      p = end;
+      GO_ON;
+    }
+    return ends(p);
+#undef GO_ON
 }
 
 }  // namespace
