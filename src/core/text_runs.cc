@@ -260,6 +260,7 @@ class TextRun {
   const Byte *after_white_space(const Byte *p);
   const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
   const Byte *after_backslash(const Byte *p) const;
+  const Byte *past_environment_argument(const Byte *backslash) const;
 
   const Byte *limit_;
   const std::bitset<256> &short_verbs_;
@@ -498,6 +499,23 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   return after_command(next, end, uses_of(name(next, end)));
 }
 
+// \begin or \end, the brace right after it, and a name up to a closing
+// brace: the automaton takes the command with its brace, then the name
+// (which runs to a brace or a line end), then the brace, and its actions
+// take the whole as one; the run hands it over as one token. Null for any
+// other argument (blanks before the brace, no name, a line end or CR in the
+// name, a NUL byte's stand-in, which its action would see as the NUL), and
+// where the text read ends before the closing brace.
+const Byte *TextRun::past_environment_argument(const Byte *backslash) const {
+  std::string_view rest = name(backslash + 1, limit_);
+  std::size_t command = rest.starts_with("begin{") ? 6 : rest.starts_with("end{") ? 4 : 0;
+  if (command == 0) return nullptr;
+  const Byte *from = backslash + 1 + command, *end = from;
+  while (end < limit_ && *end != '}' && *end != '\n' && *end != '\r' && *end != Byte(NulBytes::stand_in))
+    ++end;
+  return end > from && end < limit_ && *end == '}' ? end + 1 : nullptr;
+}
+
 // The commonest stretch of text, taken from the white space before it: a
 // blank or LF, a word, and then a blank or LF before anything but white
 // space or a backslash, or a comma or period, a blank and a letter. No rule
@@ -571,9 +589,14 @@ Run TextRun::from(const Byte *p) {
     GO_ON;
   }
  on_backslash: {
-    const Byte *after = after_backslash(p);
-    if (after == nullptr) return ends(p);
-    p = after;
+    if (const Byte *after = after_backslash(p)) {
+      p = after;
+      GO_ON;
+    }
+    const Byte *end = past_environment_argument(p);
+    if (end == nullptr) return ends(p);
+    if (!taken(p, end)) return ends(end);
+    p = end;
     GO_ON;
   }
  on_open_brace:
