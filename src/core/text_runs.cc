@@ -151,41 +151,67 @@ constexpr std::array<Command, 6> prefixes = {{
     {"right", starts_rule}, {"space", starts_rule | after_space}, {"text", starts_rule},
 }};
 
-// The commands in a table open to lookup by a hash of the name, so that most
-// names are found to be none of them without a comparison.
-constexpr std::size_t command_slots = 256;
-
-constexpr std::size_t command_hash(std::string_view name) {
-  return (name.size() * 37 + std::size_t(name[0]) * 11 + std::size_t(name[name.size() - 1]) * 3 +
-          std::size_t(name[name.size() / 2])) % command_slots;
+// A name's first eight bytes as one number, the first in the lowest byte
+// and zero past the name's end: with the name's length it tells every name
+// of the tables below from most others without a comparison.
+constexpr std::uint64_t head_of(std::string_view name) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) head |= std::uint64_t(Byte(name[i])) << (8 * i);
+  return head;
 }
 
-constexpr std::array<Command, command_slots> command_table = [] {
-  std::array<Command, command_slots> table{};
+// The commands in a table open to lookup by a hash of the head and the
+// length, so that most names are found to be none of them with one test.
+constexpr std::size_t command_slots = 256;
+
+constexpr std::size_t command_hash(std::uint64_t head, std::size_t size) {
+  return std::size_t(((head ^ size) * 0x9e3779b97f4a7c15) >> 56) % command_slots;
+}
+
+struct CommandSlot {
+  std::uint64_t head = 0;
+  Command command{};  // an empty name for an empty slot
+};
+
+constexpr std::array<CommandSlot, command_slots> command_table = [] {
+  std::array<CommandSlot, command_slots> table{};
   for (const Command &command : commands) {
-    std::size_t slot = command_hash(command.name);
-    while (!table[slot].name.empty()) slot = (slot + 1) % command_slots;
-    table[slot] = command;
+    std::size_t slot = command_hash(head_of(command.name), command.name.size());
+    while (!table[slot].command.name.empty()) slot = (slot + 1) % command_slots;
+    table[slot] = CommandSlot{head_of(command.name), command};
   }
   return table;
 }();
 
 // The prefix that a name may start with, by its first letter (no two share
-// one).
-constexpr std::array<const Command *, 128> prefix_by_first_letter = [] {
-  std::array<const Command *, 128> table{};
-  for (const Command &prefix : prefixes) table[std::size_t(prefix.name[0])] = &prefix;
+// one, and none is longer than eight letters): the name's head, masked to
+// the prefix's length, is the prefix's head. A letter with no prefix has a
+// mask that no head passes.
+struct PrefixTest {
+  std::uint64_t mask = 0, head = 1;
+  std::size_t size = 0;
+  std::uint8_t uses = 0;
+};
+
+constexpr std::array<PrefixTest, 128> prefix_by_first_letter = [] {
+  std::array<PrefixTest, 128> table{};
+  for (const Command &prefix : prefixes)
+    table[std::size_t(prefix.name[0])] = PrefixTest{
+        (std::uint64_t(1) << (8 * prefix.name.size())) - 1, head_of(prefix.name), prefix.name.size(),
+        prefix.uses};
   return table;
 }();
 
-std::uint8_t uses_of(std::string_view name) {
-  if (const Command *prefix = prefix_by_first_letter[std::size_t(name[0]) & 127];
-      prefix != nullptr && name.size() >= prefix->name.size() && name[1] == prefix->name[1] &&
-      name.starts_with(prefix->name))
-    return prefix->uses;
-  for (std::size_t slot = command_hash(name); !command_table[slot].name.empty();
-       slot = (slot + 1) % command_slots)
-    if (command_table[slot].name == name) return command_table[slot].uses;
+std::uint8_t uses_of(std::string_view name, std::uint64_t head) {
+  const PrefixTest &prefix = prefix_by_first_letter[std::size_t(name[0]) & 127];
+  if ((head & prefix.mask) == prefix.head && name.size() >= prefix.size) return prefix.uses;
+  for (std::size_t slot = command_hash(head, name.size()); !command_table[slot].command.name.empty();
+       slot = (slot + 1) % command_slots) {
+    const CommandSlot &entry = command_table[slot];
+    if (entry.head == head && entry.command.name.size() == name.size() &&
+        (name.size() <= 8 || entry.command.name.substr(8) == name.substr(8)))
+      return entry.command.uses;
+  }
   return 0;
 }
 
@@ -245,6 +271,16 @@ class TextRun {
   const Byte *past_name(const Byte *p) const;
   std::string_view name(const Byte *from, const Byte *to) const {
     return std::string_view(reinterpret_cast<const char *>(from), std::size_t(to - from));
+  }
+  // The uses of the command named from from to to, a name of at least one
+  // letter that ends before the end of the text read.
+  std::uint8_t uses_of_name(const Byte *from, const Byte *to) const {
+    std::string_view text = name(from, to);
+    if (from + 8 > limit_) return uses_of(text, head_of(text));
+    std::uint64_t head;
+    std::memcpy(&head, from, 8);
+    if (text.size() < 8) head &= (std::uint64_t(1) << (8 * text.size())) - 1;
+    return uses_of(text, head);
   }
 
   bool starts_rule_with_next(const Byte *next) const;
@@ -359,7 +395,7 @@ bool TextRun::argument_follows(const Byte *end) const {
 bool TextRun::font_switch_with_argument(const Byte *backslash_at) const {
   const Byte *end = past_name(backslash_at + 1);
   if (unseen(end)) return true;
-  return end > backslash_at + 1 && (uses_of(name(backslash_at + 1, end)) & font_switch) &&
+  return end > backslash_at + 1 && (uses_of_name(backslash_at + 1, end) & font_switch) &&
          argument_follows(end);
 }
 
@@ -369,7 +405,7 @@ bool TextRun::spaced_command(const Byte *backslash_at) const {
   const Byte *end = past_name(backslash_at + 1);
   if (unseen(end)) return true;
   if (end == backslash_at + 1) return false;
-  std::uint8_t uses = uses_of(name(backslash_at + 1, end));
+  std::uint8_t uses = uses_of_name(backslash_at + 1, end);
   return (uses & after_space) || ((uses & font_switch) && argument_follows(end));
 }
 
@@ -457,7 +493,7 @@ const Byte *TextRun::after_white_space(const Byte *p) {
     // A command after white space: its name is looked up once for both.
     const Byte *name_end = past_name(end + 1);
     if (unseen(name_end)) return last == p ? nullptr : last;
-    std::uint8_t uses = uses_of(name(end + 1, name_end));
+    std::uint8_t uses = uses_of_name(end + 1, name_end);
     if ((uses & after_space) || ((uses & font_switch) && argument_follows(name_end)))
       return last == p ? nullptr : last;
     after = after_command(end + 1, name_end, uses);
@@ -496,7 +532,7 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   if (!is_ascii_letter(b)) return next;
   const Byte *end = past_name(next);
   if (unseen(end)) return nullptr;
-  return after_command(next, end, uses_of(name(next, end)));
+  return after_command(next, end, uses_of_name(next, end));
 }
 
 // \begin or \end, the brace right after it, and a name up to a closing
