@@ -38,6 +38,7 @@ SNIPPETS = [
     b"\\begin{lstlisting}\\x\\end{lstlisting}",
     # NUL bytes, which the scanner reads as stand-ins
     b"% no\0te\n  next", b"\\verb\0a\0b .", b"\\verb|a\0b|c .", b"\\begin{a\0b}x\\end{a\0b} .",
+    b"\\(x\\) \\[y\\]. z", b"a \\cdot \\ldots \\times b",
 ]
 
 

@@ -104,6 +104,7 @@ enum Use : std::uint8_t {
   starts_rule = 1,   // on its backslash: a backslash is taken alone only before other names
   after_space = 2,   // on white space before it (missing tie, double space, footnote)
   font_switch = 4,   // on any byte but { before it, when a brace follows (font switch with argument)
+  operator_dots = 8, // on its backslash, when dots follow after the gap (dots between operators)
 };
 
 struct Command {
@@ -121,7 +122,7 @@ constexpr std::array<Command, 77> commands = {{
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
     {"above", starts_rule}, {"advance", starts_rule}, {"begin", starts_rule},
     {"begingroup", starts_rule}, {"bf", font_switch}, {"catcode", starts_rule},
-    {"cdot", starts_rule}, {"chardef", starts_rule}, {"cite", after_space},
+    {"cdot", operator_dots}, {"chardef", starts_rule}, {"cite", after_space},
     {"closein", starts_rule}, {"closeout", starts_rule}, {"copy", starts_rule},
     {"count", starts_rule}, {"countdef", starts_rule}, {"cr", starts_rule},
     {"crcr", starts_rule}, {"csname", starts_rule}, {"def", starts_rule},
@@ -138,11 +139,11 @@ constexpr std::array<Command, 77> commands = {{
     {"mediumseries", font_switch}, {"newcommand", starts_rule},
     {"newenvironment", starts_rule}, {"newminted", starts_rule},
     {"newtcblisting", starts_rule}, {"normalshape", starts_rule | font_switch},
-    {"openout", starts_rule}, {"oplus", starts_rule}, {"otimes", starts_rule},
+    {"openout", starts_rule}, {"oplus", operator_dots}, {"otimes", operator_dots},
     {"providecommand", starts_rule}, {"ref", after_space}, {"renewcommand", starts_rule},
     {"renewenvironment", starts_rule}, {"rm", font_switch},
     {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
-    {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", starts_rule},
+    {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", operator_dots},
     {"tt", font_switch}, {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
     {"xnewcommand", starts_rule},
 }};
@@ -296,7 +297,7 @@ class TextRun {
   const Byte *after_white_space(const Byte *p);
   const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
   const Byte *after_backslash(const Byte *p) const;
-  const Byte *past_environment_argument(const Byte *backslash) const;
+  const Byte *past_command_handed_over(const Byte *backslash) const;
 
   const Byte *limit_;
   const std::bitset<256> &short_verbs_;
@@ -510,6 +511,7 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
+  if ((uses & operator_dots) && dots_after_gap(end, "\\ldots")) return nullptr;
   // The name is a word of the text after the backslash, unless another
   // letter goes on with it.
   if (kinds[*end] == letter) return name_from;
@@ -535,14 +537,19 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   return after_command(next, end, uses_of_name(next, end));
 }
 
-// \begin or \end, the brace right after it, and a name up to a closing
-// brace: the automaton takes the command with its brace, then the name
-// (which runs to a brace or a line end), then the brace, and its actions
-// take the whole as one; the run hands it over as one token. Null for any
-// other argument (blanks before the brace, no name, a line end or CR in the
-// name, a NUL byte's stand-in, which its action would see as the NUL), and
-// where the text read ends before the closing brace.
-const Byte *TextRun::past_environment_argument(const Byte *backslash) const {
+// A command that the run hands over whole, as one token: a formula's \(,
+// \), \[ or \], which are tokens of their own; or \begin or \end, the brace
+// right after it, and a name up to a closing brace, which the automaton
+// takes in three tokens (the command with its brace, the name, which runs to
+// a brace or a line end, and the brace) whose actions take the whole as one.
+// Null for any other (an argument with blanks before its brace, no name, a
+// line end or CR in the name, or a NUL byte's stand-in, which its action
+// would see as the NUL), and where the text read ends before the command
+// does.
+const Byte *TextRun::past_command_handed_over(const Byte *backslash) const {
+  if (unseen(backslash + 1)) return nullptr;
+  Byte b = backslash[1];
+  if (b == '(' || b == ')' || b == '[' || b == ']') return backslash + 2;
   std::string_view rest = name(backslash + 1, limit_);
   std::size_t command = rest.starts_with("begin{") ? 6 : rest.starts_with("end{") ? 4 : 0;
   if (command == 0) return nullptr;
@@ -629,7 +636,7 @@ Run TextRun::from(const Byte *p) {
       p = after;
       GO_ON;
     }
-    const Byte *end = past_environment_argument(p);
+    const Byte *end = past_command_handed_over(p);
     if (end == nullptr) return ends(p);
     if (!taken(p, end)) return ends(end);
     p = end;

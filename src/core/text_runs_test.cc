@@ -54,6 +54,8 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"see \\ref{x}", 3, 0},        // white space before \ref
       {"an \\alpha b", 9, 0},        // a command that no rule names is text
       {"an \\index{x}", 3, 0},       // one that a rule names
+      {"a \\cdot b", 7, 0},          // an operator, unless dots follow it
+      {"a \\times\\, ... b", 2, 0},
       // \begin and \end with any argument but a name up to a brace on its line
       {"an \\begin {x} b", 3, 0},
       {"an \\begin{} b", 3, 0},
@@ -100,6 +102,8 @@ TEST(TextRuns, HandBracesDollarSignsAndCommentsOver) {
       {"ab % note\n  cd", {3, 12, 0}},
       {"a \\begin{x y}z", {2, 13, 0}},  // an environment's \begin or \end, whole
       {"a\n\\end{x}b", {2, 9, 1}},
+      {"a \\(x", {2, 4, 0}},            // the delimiters of a formula
+      {"a \\]x", {2, 4, 0}},
   };
   for (const Case &c : cases) {
     Read read(c.text);
