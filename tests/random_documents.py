@@ -43,7 +43,7 @@ ENVIRONMENTS = [b"itemize", b"em", b"it", b"sl", b"normalshape", b"array",
                 b"displaymath", b"equations", b"tikzpicture", b"pgfpicture", b"cases", b"verbatim", b"verbatim*", b"Verbatim",
                 b"Verbatim*", b"BVerbatim", b"LVerbatim", b"lstlisting", b"minted",
                 b"comment", b"my env", b"", b"VerbatimL", b"pycode", b"snip2", b"wrap",
-                b"tcb", b"document"]
+                b"tcb", b"document", b"a\0b", b"x\ry", b"a{b"]
 COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshape",
             b"\\mediumseries", b"\\/", b"\\bgroup", b"\\egroup", b"\\begingroup",
             b"\\endgroup", b"\\space", b"\\ref", b"\\cite", b"\\footnote",

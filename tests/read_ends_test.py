@@ -37,7 +37,8 @@ SNIPPETS = [
     b"a|b c|d", b"\\verb+x y+z", b"\\begin{verbatim}a\\b\tc\n\\end{verbatim}",
     b"\\begin{lstlisting}\\x\\end{lstlisting}",
     # NUL bytes, which the scanner reads as stand-ins
-    b"% no\0te\n  next", b"\\verb\0a\0b .", b"\\verb|a\0b|c .",
+    b"% no\0te\n  next", b"\\verb\0a\0b .", b"\\verb|a\0b|c .", b"\\begin{a\0b}x\\end{a\0b} .",
+    b"\\(x\\) \\[y\\]. z", b"a \\cdot \\ldots \\times b",
 ]
 
 

@@ -33,6 +33,7 @@ struct RunState {
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_token;         // the token as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
+  std::string argument_name;       // the name of a \begin or \end that a run took whole
   ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread
   bool at_is_letter = false;       // between \makeatletter and \makeatother
   Declarations declared;           // verbatim environments and short verbs the document made

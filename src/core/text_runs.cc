@@ -15,6 +15,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nul_bytes.h"
 
 namespace scrutex {
@@ -100,6 +104,7 @@ enum Use : std::uint8_t {
   starts_rule = 1,   // on its backslash: a backslash is taken alone only before other names
   after_space = 2,   // on white space before it (missing tie, double space, footnote)
   font_switch = 4,   // on any byte but { before it, when a brace follows (font switch with argument)
+  operator_dots = 8, // on its backslash, when dots follow after the gap (dots between operators)
 };
 
 struct Command {
@@ -117,7 +122,7 @@ constexpr std::array<Command, 77> commands = {{
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
     {"above", starts_rule}, {"advance", starts_rule}, {"begin", starts_rule},
     {"begingroup", starts_rule}, {"bf", font_switch}, {"catcode", starts_rule},
-    {"cdot", starts_rule}, {"chardef", starts_rule}, {"cite", after_space},
+    {"cdot", operator_dots}, {"chardef", starts_rule}, {"cite", after_space},
     {"closein", starts_rule}, {"closeout", starts_rule}, {"copy", starts_rule},
     {"count", starts_rule}, {"countdef", starts_rule}, {"cr", starts_rule},
     {"crcr", starts_rule}, {"csname", starts_rule}, {"def", starts_rule},
@@ -134,11 +139,11 @@ constexpr std::array<Command, 77> commands = {{
     {"mediumseries", font_switch}, {"newcommand", starts_rule},
     {"newenvironment", starts_rule}, {"newminted", starts_rule},
     {"newtcblisting", starts_rule}, {"normalshape", starts_rule | font_switch},
-    {"openout", starts_rule}, {"oplus", starts_rule}, {"otimes", starts_rule},
+    {"openout", starts_rule}, {"oplus", operator_dots}, {"otimes", operator_dots},
     {"providecommand", starts_rule}, {"ref", after_space}, {"renewcommand", starts_rule},
     {"renewenvironment", starts_rule}, {"rm", font_switch},
     {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
-    {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", starts_rule},
+    {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", operator_dots},
     {"tt", font_switch}, {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
     {"xnewcommand", starts_rule},
 }};
@@ -147,41 +152,67 @@ constexpr std::array<Command, 6> prefixes = {{
     {"right", starts_rule}, {"space", starts_rule | after_space}, {"text", starts_rule},
 }};
 
-// The commands in a table open to lookup by a hash of the name, so that most
-// names are found to be none of them without a comparison.
-constexpr std::size_t command_slots = 256;
-
-constexpr std::size_t command_hash(std::string_view name) {
-  return (name.size() * 37 + std::size_t(name[0]) * 11 + std::size_t(name[name.size() - 1]) * 3 +
-          std::size_t(name[name.size() / 2])) % command_slots;
+// A name's first eight bytes as one number, the first in the lowest byte
+// and zero past the name's end: with the name's length it tells every name
+// of the tables below from most others without a comparison.
+constexpr std::uint64_t head_of(std::string_view name) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) head |= std::uint64_t(Byte(name[i])) << (8 * i);
+  return head;
 }
 
-constexpr std::array<Command, command_slots> command_table = [] {
-  std::array<Command, command_slots> table{};
+// The commands in a table open to lookup by a hash of the head and the
+// length, so that most names are found to be none of them with one test.
+constexpr std::size_t command_slots = 256;
+
+constexpr std::size_t command_hash(std::uint64_t head, std::size_t size) {
+  return std::size_t(((head ^ size) * 0x9e3779b97f4a7c15) >> 56) % command_slots;
+}
+
+struct CommandSlot {
+  std::uint64_t head = 0;
+  Command command{};  // an empty name for an empty slot
+};
+
+constexpr std::array<CommandSlot, command_slots> command_table = [] {
+  std::array<CommandSlot, command_slots> table{};
   for (const Command &command : commands) {
-    std::size_t slot = command_hash(command.name);
-    while (!table[slot].name.empty()) slot = (slot + 1) % command_slots;
-    table[slot] = command;
+    std::size_t slot = command_hash(head_of(command.name), command.name.size());
+    while (!table[slot].command.name.empty()) slot = (slot + 1) % command_slots;
+    table[slot] = CommandSlot{head_of(command.name), command};
   }
   return table;
 }();
 
 // The prefix that a name may start with, by its first letter (no two share
-// one).
-constexpr std::array<const Command *, 128> prefix_by_first_letter = [] {
-  std::array<const Command *, 128> table{};
-  for (const Command &prefix : prefixes) table[std::size_t(prefix.name[0])] = &prefix;
+// one, and none is longer than eight letters): the name's head, masked to
+// the prefix's length, is the prefix's head. A letter with no prefix has a
+// mask that no head passes.
+struct PrefixTest {
+  std::uint64_t mask = 0, head = 1;
+  std::size_t size = 0;
+  std::uint8_t uses = 0;
+};
+
+constexpr std::array<PrefixTest, 128> prefix_by_first_letter = [] {
+  std::array<PrefixTest, 128> table{};
+  for (const Command &prefix : prefixes)
+    table[std::size_t(prefix.name[0])] = PrefixTest{
+        (std::uint64_t(1) << (8 * prefix.name.size())) - 1, head_of(prefix.name), prefix.name.size(),
+        prefix.uses};
   return table;
 }();
 
-std::uint8_t uses_of(std::string_view name) {
-  if (const Command *prefix = prefix_by_first_letter[std::size_t(name[0]) & 127];
-      prefix != nullptr && name.size() >= prefix->name.size() && name[1] == prefix->name[1] &&
-      name.starts_with(prefix->name))
-    return prefix->uses;
-  for (std::size_t slot = command_hash(name); !command_table[slot].name.empty();
-       slot = (slot + 1) % command_slots)
-    if (command_table[slot].name == name) return command_table[slot].uses;
+std::uint8_t uses_of(std::string_view name, std::uint64_t head) {
+  const PrefixTest &prefix = prefix_by_first_letter[std::size_t(name[0]) & 127];
+  if ((head & prefix.mask) == prefix.head && name.size() >= prefix.size) return prefix.uses;
+  for (std::size_t slot = command_hash(head, name.size()); !command_table[slot].command.name.empty();
+       slot = (slot + 1) % command_slots) {
+    const CommandSlot &entry = command_table[slot];
+    if (entry.head == head && entry.command.name.size() == name.size() &&
+        (name.size() <= 8 || entry.command.name.substr(8) == name.substr(8)))
+      return entry.command.uses;
+  }
   return 0;
 }
 
@@ -242,6 +273,16 @@ class TextRun {
   std::string_view name(const Byte *from, const Byte *to) const {
     return std::string_view(reinterpret_cast<const char *>(from), std::size_t(to - from));
   }
+  // The uses of the command named from from to to, a name of at least one
+  // letter that ends before the end of the text read.
+  std::uint8_t uses_of_name(const Byte *from, const Byte *to) const {
+    std::string_view text = name(from, to);
+    if (from + 8 > limit_) return uses_of(text, head_of(text));
+    std::uint64_t head;
+    std::memcpy(&head, from, 8);
+    if (text.size() < 8) head &= (std::uint64_t(1) << (8 * text.size())) - 1;
+    return uses_of(text, head);
+  }
 
   bool starts_rule_with_next(const Byte *next) const;
   bool dots_after_gap(const Byte *p, std::string_view dots) const;
@@ -252,9 +293,11 @@ class TextRun {
   bool correction_after(const Byte *p) const;
   bool white_space_starts_rule(const Byte *next) const;
   const Byte *after_word(const Byte *p, const Byte *end) const;
+  const Byte *past_plain_words(const Byte *p);
   const Byte *after_white_space(const Byte *p);
   const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
   const Byte *after_backslash(const Byte *p) const;
+  const Byte *past_command_handed_over(const Byte *backslash) const;
 
   const Byte *limit_;
   const std::bitset<256> &short_verbs_;
@@ -264,11 +307,22 @@ class TextRun {
   int lines_ = 0;
 };
 
-// The bytes of eight that are no ASCII letter, each in its top bit: a byte
-// is an ASCII letter when its lower-case form lies from a to z, which each
-// byte's sums below tell in its top bit. The sums are taken without the top
-// bits, so that none carries into the next byte; a byte with its top bit set
-// is no ASCII letter.
+#if defined(__SSE2__)
+// The bytes of sixteen from p that are no ASCII letter, one bit each: a byte
+// is an ASCII letter when its lower-case form, less 'a', is at most 25 as an
+// unsigned byte.
+[[gnu::always_inline]] inline unsigned non_letters_at(const Byte *p) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  __m128i from_a = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8(25)), from_a);
+  return ~unsigned(_mm_movemask_epi8(letters)) & 0xffff;
+}
+#else
+// The bytes of eight that are no ASCII letter, each in its top bit, where
+// there are no vector registers: a byte is an ASCII letter when its
+// lower-case form lies from a to z, which each byte's sums below tell in its
+// top bit. The sums are taken without the top bits, so that none carries
+// into the next byte; a byte with its top bit set is no ASCII letter.
 constexpr std::uint64_t non_letters_in(std::uint64_t bytes) {
   constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
   std::uint64_t lower = (bytes & low_bits) | 0x2020202020202020;
@@ -276,12 +330,16 @@ constexpr std::uint64_t non_letters_in(std::uint64_t bytes) {
   std::uint64_t past_z = lower + 0x0505050505050505;  // top bit set past 'z'
   return (~(from_a & ~past_z) | bytes) & ~low_bits;
 }
+#endif
 
 // The ASCII letters from p (a command's name), sixteen bytes at a time, so
 // that the end of a name or word shorter than that costs no guess that fails.
-const Byte *TextRun::past_name(const Byte *p) const {
-  static_assert(std::endian::native == std::endian::little);
+[[gnu::always_inline]] inline const Byte *TextRun::past_name(const Byte *p) const {
   for (; p + 16 <= limit_; p += 16) {
+#if defined(__SSE2__)
+    if (unsigned ends = non_letters_at(p)) return p + std::countr_zero(ends);
+#else
+    static_assert(std::endian::native == std::endian::little);
     std::uint64_t first, second;
     std::memcpy(&first, p, 8);
     std::memcpy(&second, p + 8, 8);
@@ -289,6 +347,7 @@ const Byte *TextRun::past_name(const Byte *p) const {
     if ((first_ends | second_ends) != 0)
       return p + (first_ends != 0 ? std::countr_zero(first_ends)
                                   : 64 + std::countr_zero(second_ends)) / 8;
+#endif
   }
   while (is_ascii_letter(*p)) ++p;
   return p;
@@ -337,7 +396,7 @@ bool TextRun::argument_follows(const Byte *end) const {
 bool TextRun::font_switch_with_argument(const Byte *backslash_at) const {
   const Byte *end = past_name(backslash_at + 1);
   if (unseen(end)) return true;
-  return end > backslash_at + 1 && (uses_of(name(backslash_at + 1, end)) & font_switch) &&
+  return end > backslash_at + 1 && (uses_of_name(backslash_at + 1, end) & font_switch) &&
          argument_follows(end);
 }
 
@@ -347,7 +406,7 @@ bool TextRun::spaced_command(const Byte *backslash_at) const {
   const Byte *end = past_name(backslash_at + 1);
   if (unseen(end)) return true;
   if (end == backslash_at + 1) return false;
-  std::uint8_t uses = uses_of(name(backslash_at + 1, end));
+  std::uint8_t uses = uses_of_name(backslash_at + 1, end);
   return (uses & after_space) || ((uses & font_switch) && argument_follows(end));
 }
 
@@ -435,7 +494,7 @@ const Byte *TextRun::after_white_space(const Byte *p) {
     // A command after white space: its name is looked up once for both.
     const Byte *name_end = past_name(end + 1);
     if (unseen(name_end)) return last == p ? nullptr : last;
-    std::uint8_t uses = uses_of(name(end + 1, name_end));
+    std::uint8_t uses = uses_of_name(end + 1, name_end);
     if ((uses & after_space) || ((uses & font_switch) && argument_follows(name_end)))
       return last == p ? nullptr : last;
     after = after_command(end + 1, name_end, uses);
@@ -452,6 +511,7 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
+  if ((uses & operator_dots) && dots_after_gap(end, "\\ldots")) return nullptr;
   // The name is a word of the text after the backslash, unless another
   // letter goes on with it.
   if (kinds[*end] == letter) return name_from;
@@ -474,115 +534,160 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   if (!is_ascii_letter(b)) return next;
   const Byte *end = past_name(next);
   if (unseen(end)) return nullptr;
-  return after_command(next, end, uses_of(name(next, end)));
+  return after_command(next, end, uses_of_name(next, end));
 }
 
-Run TextRun::from(const Byte *p) {
-  for (;;) {
-    // The commonest stretch of text first, in a loop of its own: a blank or
-    // LF, a word, and then a blank or LF before anything but white space or
-    // a backslash, or a comma or period, a blank and a letter. No rule that
-    // starts on the white space, in the word or on the punctuation can
-    // match there: each wants a sentence mark, a comma, a backslash, a quote
-    // or more white space elsewhere (the cases below), but a missing control
-    // space and a missing \@, which the test after a period rules out.
-    while ((*p == ' ' || *p == '\n') && kinds[p[1]] == letter) {
-      const Byte *end = past_letters(p + 2);
-      const Byte *after = end;
-      if (*end == ',' || *end == '.') {
-        if (end[1] != ' ' || kinds[end[2]] != letter) break;
-        if (*end == ',' && any_short_verb_ && short_verbs_.test(',')) break;
-        if (*end == '.' && ((is_lower(end[-1]) && is_lower(end[2])) ||
-                            (is_upper(end[-1]) && is_upper(end[-2]) && is_upper(end[2]))))
-          break;
-        after = end + 1;
-      } else if ((*end != ' ' && *end != '\n') || !goes_on_after_blank[end[1]]) {
-        break;
-      }
-      lines_ += *p == '\n';
-      p = after;
+// A command that the run hands over whole, as one token: a formula's \(,
+// \), \[ or \], which are tokens of their own; or \begin or \end, the brace
+// right after it, and a name up to a closing brace, which the automaton
+// takes in three tokens (the command with its brace, the name, which runs to
+// a brace or a line end, and the brace) whose actions take the whole as one.
+// Null for any other (an argument with blanks before its brace, no name, a
+// line end or CR in the name, or a NUL byte's stand-in, which its action
+// would see as the NUL), and where the text read ends before the command
+// does.
+const Byte *TextRun::past_command_handed_over(const Byte *backslash) const {
+  if (unseen(backslash + 1)) return nullptr;
+  Byte b = backslash[1];
+  if (b == '(' || b == ')' || b == '[' || b == ']') return backslash + 2;
+  std::string_view rest = name(backslash + 1, limit_);
+  std::size_t command = rest.starts_with("begin{") ? 6 : rest.starts_with("end{") ? 4 : 0;
+  if (command == 0) return nullptr;
+  const Byte *from = backslash + 1 + command, *end = from;
+  while (end < limit_ && *end != '}' && *end != '\n' && *end != '\r' && *end != Byte(NulBytes::stand_in))
+    ++end;
+  return end > from && end < limit_ && *end == '}' ? end + 1 : nullptr;
+}
+
+// The commonest stretch of text, taken from the white space before it: a
+// blank or LF, a word, and then a blank or LF before anything but white
+// space or a backslash, or a comma or period, a blank and a letter. No rule
+// that starts on the white space, in the word or on the punctuation can
+// match there: each wants a sentence mark, a comma, a backslash, a quote or
+// more white space elsewhere (the cases of the run below), but a missing
+// control space and a missing \@, which the test after a period rules out.
+// The stretch ends on white space, which the run goes on to judge.
+[[gnu::always_inline]] inline const Byte *TextRun::past_plain_words(const Byte *p) {
+  while ((*p == ' ' || *p == '\n') && kinds[p[1]] == letter) {
+    const Byte *end = past_letters(p + 2);
+    const Byte *after = end;
+    if (*end == ',' || *end == '.') {
+      if (end[1] != ' ' || kinds[end[2]] != letter) return p;
+      if (*end == ',' && any_short_verb_ && short_verbs_.test(',')) return p;
+      if (*end == '.' && ((is_lower(end[-1]) && is_lower(end[2])) ||
+                          (is_upper(end[-1]) && is_upper(end[-2]) && is_upper(end[2]))))
+        return p;
+      after = end + 1;
+    } else if ((*end != ' ' && *end != '\n') || !goes_on_after_blank[end[1]]) {
+      return p;
     }
-    const Byte *next = p + 1;
-    switch (kinds[*p]) {
-      case plain:
-        while (kinds[*next] == plain && !looks_back[*next] &&
-               !(any_short_verb_ && short_verbs_.test(*p)))
-          p = next++;
-      plain_byte:
-        if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
-        p = next;
-        continue;
-      case letter: {
-        const Byte *end = past_letters(p);
-        const Byte *after = unseen(end) ? nullptr : after_word(p, end);
-        if (after == nullptr) return ends(p);
-        p = after;
-        continue;
-      }
-      case carriage_return:
-        if (unseen(next)) return ends(p);
-        if (*next != '\n') goto plain_byte;
-        [[fallthrough]];
-      case blank:
-      case line_feed: {
-        const Byte *after = after_white_space(p);
-        if (after == nullptr) return ends(p);
-        p = after;
-        continue;
-      }
-      case backslash: {
-        const Byte *after = after_backslash(p);
-        if (after == nullptr) return ends(p);
-        p = after;
-        continue;
-      }
-      case open_brace:
-        if (unseen(next) || white_space(next) || (*next == '\r' && unseen(next + 1)) ||
-            *next == '$' || (*next == ',' && dots_after_gap(next + 1, "\\cdots")))
-          return ends(p);
-        if (!taken(p, next)) return ends(next);
-        p = next;
-        continue;
-      case close_brace:
-        if (starts_rule_with_next(next)) return ends(p);
-        if (!taken(p, next)) return ends(next);
-        p = next;
-        continue;
-      case dollar:
-        if (unseen(next) || *next == '$' || starts_rule_with_next(next)) return ends(p);
-        if (!taken(p, next)) return ends(next);
-        p = next;
-        continue;
-      case period:
-        if (unseen(next) || *next == '.') return ends(p);  // ellipsis
-        [[fallthrough]];
-      case mark:
-        if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
-          return ends(p);  // punctuation before the end of a formula
-        goto plain_byte;
-      case tie:
-        if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
-            (*next == '\\' && spaced_command(next)))
-          return ends(p);  // double space
-        goto plain_byte;
-      case sign:
-        if (dots_after_gap(next, "\\ldots")) return ends(p);
-        goto plain_byte;
-      case backquote:
-        if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
-        goto plain_byte;
-      case end_of_run:
-        if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,
-          const Byte *end = reinterpret_cast<const Byte *>(
-              comment_end(reinterpret_cast<const char *>(p), limit_));
-          if (end == nullptr) return ends(p);
-          if (!taken(p, end)) return ends(end);
-          p = end;
-          continue;
-        }
-        return ends(p);
-    }
+    lines_ += *p == '\n';
+    p = after;
   }
+  return p;
+}
+
+// Each case goes on to the case of the byte it stops at through a jump of
+// its own (GCC's and Clang's labels as values), so that the processor learns
+// which case tends to follow which: through one switch every case would
+// share one jump, and its guess fails on about every other case.
+Run TextRun::from(const Byte *p) {
+  static void *const cases[] = {&&on_plain, &&on_letter, &&on_white_space, &&on_white_space,
+                                &&on_carriage_return, &&on_backslash, &&on_open_brace,
+                                &&on_close_brace, &&on_dollar, &&on_mark, &&on_period, &&on_tie,
+                                &&on_sign, &&on_backquote, &&on_end_of_run};
+  static_assert(std::size(cases) == end_of_run + 1);
+  const Byte *next;
+#define GO_ON             \
+  do {                    \
+    next = p + 1;         \
+    goto *cases[kinds[*p]]; \
+  } while (false)
+  GO_ON;
+
+ on_plain:
+    while (kinds[*next] == plain && !looks_back[*next] &&
+           !(any_short_verb_ && short_verbs_.test(*p)))
+      p = next++;
+ plain_byte:
+    if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
+    p = next;
+    GO_ON;
+ on_letter: {
+    const Byte *end = past_letters(p);
+    const Byte *after = unseen(end) ? nullptr : after_word(p, end);
+    if (after == nullptr) return ends(p);
+    p = after;
+    GO_ON;
+  }
+ on_carriage_return:
+    if (unseen(next)) return ends(p);
+    if (*next != '\n') goto plain_byte;
+    // a CR LF is white space
+ on_white_space: {
+    p = past_plain_words(p);
+    const Byte *after = after_white_space(p);
+    if (after == nullptr) return ends(p);
+    p = after;
+    GO_ON;
+  }
+ on_backslash: {
+    if (const Byte *after = after_backslash(p)) {
+      p = after;
+      GO_ON;
+    }
+    const Byte *end = past_command_handed_over(p);
+    if (end == nullptr) return ends(p);
+    if (!taken(p, end)) return ends(end);
+    p = end;
+    GO_ON;
+  }
+ on_open_brace:
+    if (unseen(next) || white_space(next) || (*next == '\r' && unseen(next + 1)) ||
+        *next == '$' || (*next == ',' && dots_after_gap(next + 1, "\\cdots")))
+      return ends(p);
+    if (!taken(p, next)) return ends(next);
+    p = next;
+    GO_ON;
+ on_close_brace:
+    if (starts_rule_with_next(next)) return ends(p);
+    if (!taken(p, next)) return ends(next);
+    p = next;
+    GO_ON;
+ on_dollar:
+    if (unseen(next) || *next == '$' || starts_rule_with_next(next)) return ends(p);
+    if (!taken(p, next)) return ends(next);
+    p = next;
+    GO_ON;
+ on_period:
+    if (unseen(next) || *next == '.') return ends(p);  // ellipsis
+    // and a mark as well
+ on_mark:
+    if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
+      return ends(p);  // punctuation before the end of a formula
+    goto plain_byte;
+ on_tie:
+    if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
+        (*next == '\\' && spaced_command(next)))
+      return ends(p);  // double space
+    goto plain_byte;
+ on_sign:
+    if (dots_after_gap(next, "\\ldots")) return ends(p);
+    goto plain_byte;
+ on_backquote:
+    if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
+    goto plain_byte;
+ on_end_of_run:
+    if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,
+      const Byte *end = reinterpret_cast<const Byte *>(
+          comment_end(reinterpret_cast<const char *>(p), limit_));
+      if (end == nullptr) return ends(p);
+      if (!taken(p, end)) return ends(end);
+      p = end;
+      GO_ON;
+    }
+    return ends(p);
+#undef GO_ON
 }
 
 }  // namespace

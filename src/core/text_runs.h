@@ -3,8 +3,8 @@
 // line count: in text, all that only the catch-all or the line-end rule
 // would match; in the body of a skipped definition, all but its comments
 // and braces; in verbatim text, all but what may end it. A brace, dollar
-// sign or comment whose rule is sure to take it ends a run, so that the
-// scanner can take its action at once.
+// sign, comment or \begin{NAME} and \end{NAME} whose rules are sure to
+// take it ends a run, so that the scanner can take its action at once.
 //
 // What the rules may start on is written here a second time, in the tables
 // of text_runs.cc with the reasoning beside them; the equivalence test builds
@@ -20,10 +20,12 @@ struct Run {
   int line_ends;  // the line ends taken in the run and not yet handed over
 };
 
-// Takes the token from at to end (a brace, a dollar sign or a comment whose
-// rule is sure to take it) as its rule would, after line_ends more line
-// ends; false when the scanner reads other than it did before (a closing
-// brace may leave a correction due), which ends the run after the token.
+// Takes the token from at to end (a brace, a dollar sign, a comment, or a
+// \begin or \end with its argument, whose rules are sure to take it) as
+// its rules would, after line_ends more line ends; false when the scanner
+// reads other than it did before (a closing brace may leave a correction
+// due, a \begin may begin verbatim text), which ends the run after the
+// token.
 using TakeToken = bool (*)(void *scanner, const char *at, const char *end, int line_ends);
 
 // From a byte where the scanner reads text. The text read so far ends at

@@ -53,7 +53,15 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"so the End. Next", 11, 0},   // none: the period is taken, and the blank after it
       {"see \\ref{x}", 3, 0},        // white space before \ref
       {"an \\alpha b", 9, 0},        // a command that no rule names is text
-      {"an \\begin{x}", 3, 0},       // one that a rule names
+      {"an \\index{x}", 3, 0},       // one that a rule names
+      {"a \\cdot b", 7, 0},          // an operator, unless dots follow it
+      {"a \\times\\, ... b", 2, 0},
+      // \begin and \end with any argument but a name up to a brace on its line
+      {"an \\begin {x} b", 3, 0},
+      {"an \\begin{} b", 3, 0},
+      {"an \\end{a\nb} c", 3, 0},
+      {"an \\end{a\rb} c", 3, 0},
+      {"an \\begin{x", 3, 0},         // the closing brace may come in the next read
       {"a ,\\cdots, b", 1, 0},       // dots in a list, from the blank before the comma
       {"x \\", 1, 0},                // white space before a command the next read brings
       {"a\r\nb c", 4, 1},            // a CR LF is one line end
@@ -92,6 +100,10 @@ TEST(TextRuns, HandBracesDollarSignsAndCommentsOver) {
       {"ab}cd", {2, 3, 0}},
       {"a\nb$x", {3, 4, 1}},
       {"ab % note\n  cd", {3, 12, 0}},
+      {"a \\begin{x y}z", {2, 13, 0}},  // an environment's \begin or \end, whole
+      {"a\n\\end{x}b", {2, 9, 1}},
+      {"a \\(x", {2, 4, 0}},            // the delimiters of a formula
+      {"a \\]x", {2, 4, 0}},
   };
   for (const Case &c : cases) {
     Read read(c.text);
