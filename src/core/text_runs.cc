@@ -232,7 +232,8 @@ const char *comment_end(const char *percent, const void *limit) {
 
 class TextRun {
  public:
-  TextRun(const char *limit, const std::bitset<256> &short_verbs, TakeToken take, void *scanner)
+  TextRun(const char *limit, const std::bitset<256> &short_verbs, const TextTokens &take,
+          void *scanner)
       : limit_(reinterpret_cast<const Byte *>(limit)),
         short_verbs_(short_verbs),
         take_(take),
@@ -244,9 +245,9 @@ class TextRun {
   Run ends(const Byte *at) const { return Run{reinterpret_cast<const char *>(at), lines_}; }
   // Hands the token over with the line ends before it; whether the run goes on.
   // A comment may declare a short verb.
-  bool taken(const Byte *at, const Byte *end) {
-    bool goes_on = take_(scanner_, reinterpret_cast<const char *>(at),
-                         reinterpret_cast<const char *>(end), lines_);
+  bool taken(TakeToken take, const Byte *at, const Byte *end) {
+    bool goes_on = take(scanner_, reinterpret_cast<const char *>(at),
+                        reinterpret_cast<const char *>(end), lines_);
     lines_ = 0;
     any_short_verb_ = short_verbs_.any();
     return goes_on;
@@ -301,7 +302,7 @@ class TextRun {
 
   const Byte *limit_;
   const std::bitset<256> &short_verbs_;
-  TakeToken take_;
+  const TextTokens &take_;
   void *scanner_;
   bool any_short_verb_ = short_verbs_.any();
   int lines_ = 0;
@@ -638,7 +639,7 @@ Run TextRun::from(const Byte *p) {
     }
     const Byte *end = past_command_handed_over(p);
     if (end == nullptr) return ends(p);
-    if (!taken(p, end)) return ends(end);
+    if (!taken(take_.command, p, end)) return ends(end);
     p = end;
     GO_ON;
   }
@@ -646,17 +647,17 @@ Run TextRun::from(const Byte *p) {
     if (unseen(next) || white_space(next) || (*next == '\r' && unseen(next + 1)) ||
         *next == '$' || (*next == ',' && dots_after_gap(next + 1, "\\cdots")))
       return ends(p);
-    if (!taken(p, next)) return ends(next);
+    if (!taken(take_.open_brace, p, next)) return ends(next);
     p = next;
     GO_ON;
  on_close_brace:
     if (starts_rule_with_next(next)) return ends(p);
-    if (!taken(p, next)) return ends(next);
+    if (!taken(take_.close_brace, p, next)) return ends(next);
     p = next;
     GO_ON;
  on_dollar:
     if (unseen(next) || *next == '$' || starts_rule_with_next(next)) return ends(p);
-    if (!taken(p, next)) return ends(next);
+    if (!taken(take_.dollar, p, next)) return ends(next);
     p = next;
     GO_ON;
  on_period:
@@ -682,7 +683,7 @@ Run TextRun::from(const Byte *p) {
       const Byte *end = reinterpret_cast<const Byte *>(
           comment_end(reinterpret_cast<const char *>(p), limit_));
       if (end == nullptr) return ends(p);
-      if (!taken(p, end)) return ends(end);
+      if (!taken(take_.comment, p, end)) return ends(end);
       p = end;
       GO_ON;
     }
@@ -693,7 +694,7 @@ Run TextRun::from(const Byte *p) {
 }  // namespace
 
 Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
-             TakeToken take, void *scanner) {
+             const TextTokens &take, void *scanner) {
   return TextRun(limit, short_verbs, take, scanner).from(reinterpret_cast<const Byte *>(from));
 }
 

@@ -20,20 +20,27 @@ struct Run {
   int line_ends;  // the line ends taken in the run and not yet handed over
 };
 
-// Takes the token from at to end (a brace, a dollar sign, a comment, or a
-// \begin or \end with its argument, whose rules are sure to take it) as
+// Takes the token from at to end (one whose rules are sure to take it) as
 // its rules would, after line_ends more line ends; false when the scanner
 // reads other than it did before (a closing brace may leave a correction
 // due, a \begin may begin verbatim text), which ends the run after the
 // token.
 using TakeToken = bool (*)(void *scanner, const char *at, const char *end, int line_ends);
 
+// The takers of the tokens a run in text hands over, one for each kind, so
+// that the scanner goes straight to its action: an opening and a closing
+// brace, a dollar sign, a comment, and a command taken whole (the
+// delimiters of a formula, \begin or \end with its argument).
+struct TextTokens {
+  TakeToken open_brace, close_brace, dollar, comment, command;
+};
+
 // From a byte where the scanner reads text. The text read so far ends at
 // limit, where a NUL byte stands (flex's end of buffer); a run that would
 // need to see past it ends before. short_verbs are the bytes that the
 // document made \verb of their own, on which the catch-all acts.
 Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
-             TakeToken take, void *scanner);
+             const TextTokens &take, void *scanner);
 
 // From a byte in the body of a skipped definition, or in the begin code of
 // an environment being defined (begin_code), where one more command counts.

@@ -32,7 +32,8 @@ struct Read {
   }
 
   scrutex::Run text(const std::bitset<256> &short_verbs = {}) {
-    return scrutex::text_run(from(), limit(), short_verbs, take, this);
+    const scrutex::TextTokens every_kind{take, take, take, take, take};
+    return scrutex::text_run(from(), limit(), short_verbs, every_kind, this);
   }
   scrutex::Run definition() { return scrutex::definition_run(from(), limit(), false, take, this); }
 
