@@ -53,15 +53,7 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
   record.own_opener.assign(opener);
 }
 
-void GroupStack::push_fixed(const char *fixed_opener, int kind, const Spot &at) {
-  push_record(kind, at).fixed_opener = fixed_opener;
-}
-
-void GroupStack::pop() {
-  if (depth_ == 0) fail("Stack underflow", Status::stack_underflow);
-  --depth_;
-  if (gstack_[depth_].kind != GK_FILE) ordinary_ = gstack_[depth_].ordinary_at_open;
-}
+void GroupStack::underflow() { fail("Stack underflow", Status::stack_underflow); }
 
 const char *GroupStack::describe(const char *prefix, const char *text,
                                  const char *suffix) {
@@ -102,17 +94,16 @@ void GroupStack::print_bad_match(const char *text, int kind, const Spot &at) {
   report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener()));
 }
 
-void GroupStack::g_checkend(const char *text, int kind, const Spot &at) {
+// A closer at top level, or of another kind than the innermost group.
+void GroupStack::unmatched_closer(const char *text, int kind, const Spot &at) {
   if (!check_top_level_end(text, kind, at)) return;
-  if (top_kind() == kind)
-    pop();
-  else
-    print_bad_match(text, kind, at);
+  print_bad_match(text, kind, at);
 }
 
 void GroupStack::e_checkend(int kind, const char *name, const Spot &at) {
   if (!check_top_level_end(name, kind, at)) return;
-  if (top_kind() != kind || std::strcmp(top_opener(), name) != 0)
+  const char *opener = top_opener();  // a dollar sign's is the closer's own literal
+  if (top_kind() != kind || (opener != name && std::strcmp(opener, name) != 0))
     print_bad_match(name, kind, at);
   pop();
 }

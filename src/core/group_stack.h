@@ -53,8 +53,14 @@ class GroupStack {
   // Opens a group named by a copy of opener.
   void push(const char *opener, int kind, const Spot &at);
   // Opens a group named by a text that outlives the stack, a literal.
-  void push_fixed(const char *fixed_opener, int kind, const Spot &at);
-  void pop();
+  void push_fixed(const char *fixed_opener, int kind, const Spot &at) {
+    push_record(kind, at).fixed_opener = fixed_opener;
+  }
+  void pop() {
+    if (depth_ == 0) underflow();
+    --depth_;
+    if (gstack_[depth_].kind != GK_FILE) ordinary_ = gstack_[depth_].ordinary_at_open;
+  }
 
   // The top group as the rules see it; an empty stack has no kind, is
   // upright, and ignores writes to its italic flag.
@@ -97,12 +103,19 @@ class GroupStack {
   // The closing checks, for a closer standing at the spot given.
   bool check_top_level_end(const char *text, int kind, const Spot &at);
   void print_bad_match(const char *text, int kind, const Spot &at);
-  void g_checkend(const char *text, int kind, const Spot &at);
+  void g_checkend(const char *text, int kind, const Spot &at) {
+    if (depth_ != 0 && gstack_[depth_ - 1].kind == kind)
+      pop();  // the closer of the innermost group, as on almost every line
+    else
+      unmatched_closer(text, kind, at);
+  }
   void e_checkend(int kind, const char *name, const Spot &at);
   void f_checkend(const char *name, const Spot &at);
 
  private:
   group_record &push_record(int kind, const Spot &at);
+  [[noreturn]] static void underflow();
+  void unmatched_closer(const char *text, int kind, const Spot &at);
   void inherit(group_record &record) const;
   const char *describe(const char *prefix, const char *text, const char *suffix);
 
