@@ -24,6 +24,15 @@ void GroupStack::inherit(group_record &record) const {
   record.in_picture = outer.in_picture;
 }
 
+const std::string *GroupStack::file_named(const char *name) {
+  return &*file_names_.insert(name).first;
+}
+
+void GroupStack::enter_file(const char *name) {
+  entered_ = name;
+  entered_name_ = file_named(name);
+}
+
 group_record &GroupStack::push_record(int kind, const Spot &at) {
   if (depth_ == gstack_.size()) {
     make_room(gstack_, gstack_size_, "stack out of memory");
@@ -35,9 +44,7 @@ group_record &GroupStack::push_record(int kind, const Spot &at) {
     record.is_italic = 1;
     record.in_formula = true;
   }
-  // A popped record's room is reused, mostly by a group of the same file:
-  // its name is copied only where it differs.
-  if (std::strcmp(record.source_file.c_str(), at.file) != 0) record.source_file.assign(at.file);
+  record.source_file = at.file == entered_ ? entered_name_ : file_named(at.file);
   record.kind = kind;
   record.line = at.line;
   record.begin = at.begin;
@@ -90,7 +97,7 @@ bool GroupStack::check_top_level_end(const char *text, int kind, const Spot &at)
 void GroupStack::print_bad_match(const char *text, int kind, const Spot &at) {
   closer_text_ = eg_command(text, kind);
   const group_record &top = gstack_[depth_ - 1];
-  Spot opener{top.source_file.c_str(), top.line, top.begin, top.end};
+  Spot opener{top.source_file->c_str(), top.line, top.begin, top.end};
   report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener()));
 }
 
