@@ -1,6 +1,7 @@
 // The group stack and its closing checks, driven directly.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ TEST_F(Groups, PushKeepsRecords) {
   push("{", GK_BRACE, 3);
   ASSERT_EQ(stack.records().size(), 1u);
   EXPECT_STREQ(stack.records().back().opener(), "{");
-  EXPECT_EQ(stack.records().back().source_file, "doc.tex");
+  EXPECT_EQ(*stack.records().back().source_file, "doc.tex");
   stack.pop();
   EXPECT_TRUE(stack.records().empty());
 }
@@ -73,14 +74,29 @@ TEST_F(Groups, ReusedRecordTakesTheNewOpenerAndFile) {
   stack.pop();
   stack.push_fixed("{", GK_BRACE, Spot{"doc.tex", 3, 0, 0});
   EXPECT_STREQ(stack.records().back().opener(), "{");
-  EXPECT_EQ(stack.records().back().source_file, "doc.tex");
+  EXPECT_EQ(*stack.records().back().source_file, "doc.tex");
   stack.pop();
   push("enumerate", GK_ENVIRONMENT, 4, "chapter.tex");
   EXPECT_STREQ(stack.records().back().opener(), "enumerate");
-  EXPECT_EQ(stack.records().back().source_file, "chapter.tex");
+  EXPECT_EQ(*stack.records().back().source_file, "chapter.tex");
   EXPECT_EQ(printed([&](const Spot &at) { stack.e_checkend(GK_ENVIRONMENT, "itemize", at); }),
             "\"doc.tex\", line 9: <- unmatched \"\\end{itemize}\"\n"
             "\"chapter.tex\", line 4: -> unmatched \"\\begin{enumerate}\"\n");
+}
+
+// The scanner enters each file by the name it holds, in a buffer that the
+// next file's name may take over: each entry names the groups opened after
+// it, and those opened before keep their own.
+TEST_F(Groups, EnteredFileNamesTheGroupsOpenedAfterIt) {
+  char name[] = "a.tex";
+  stack.enter_file(name);
+  push("{", GK_BRACE, 1, name);
+  std::strcpy(name, "b.tex");
+  stack.enter_file(name);
+  push("{", GK_BRACE, 2, name);
+  ASSERT_EQ(stack.records().size(), 2u);
+  EXPECT_EQ(*stack.records()[0].source_file, "a.tex");
+  EXPECT_EQ(*stack.records()[1].source_file, "b.tex");
 }
 
 TEST_F(Groups, GrowsByDoublingWithRecordsIntact) {
@@ -100,7 +116,7 @@ TEST_F(Groups, GrowsByDoublingWithRecordsIntact) {
     EXPECT_EQ(record.opener(), "group " + std::to_string(i));
     EXPECT_EQ(record.kind, i % 6);
     EXPECT_EQ(record.line, i * 3);
-    EXPECT_EQ(record.source_file, i % 2 ? "odd.tex" : "even.tex");
+    EXPECT_EQ(*record.source_file, i % 2 ? "odd.tex" : "even.tex");
   }
   pop_all();
   EXPECT_EQ(stack.capacity(), 40);  // the stack never shrinks

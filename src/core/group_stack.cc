@@ -24,6 +24,15 @@ void GroupStack::inherit(group_record &record) const {
   record.in_picture = outer.in_picture;
 }
 
+const std::string *GroupStack::file_named(const char *name) {
+  return &*file_names_.insert(name).first;
+}
+
+void GroupStack::enter_file(const char *name) {
+  entered_ = name;
+  entered_name_ = file_named(name);
+}
+
 group_record &GroupStack::push_record(int kind, const Spot &at) {
   if (depth_ == gstack_.size()) {
     make_room(gstack_, gstack_size_, "stack out of memory");
@@ -35,9 +44,7 @@ group_record &GroupStack::push_record(int kind, const Spot &at) {
     record.is_italic = 1;
     record.in_formula = true;
   }
-  // A popped record's room is reused, mostly by a group of the same file:
-  // its name is copied only where it differs.
-  if (std::strcmp(record.source_file.c_str(), at.file) != 0) record.source_file.assign(at.file);
+  record.source_file = at.file == entered_ ? entered_name_ : file_named(at.file);
   record.kind = kind;
   record.line = at.line;
   record.begin = at.begin;
@@ -53,15 +60,7 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
   record.own_opener.assign(opener);
 }
 
-void GroupStack::push_fixed(const char *fixed_opener, int kind, const Spot &at) {
-  push_record(kind, at).fixed_opener = fixed_opener;
-}
-
-void GroupStack::pop() {
-  if (depth_ == 0) fail("Stack underflow", Status::stack_underflow);
-  --depth_;
-  if (gstack_[depth_].kind != GK_FILE) ordinary_ = gstack_[depth_].ordinary_at_open;
-}
+void GroupStack::underflow() { fail("Stack underflow", Status::stack_underflow); }
 
 const char *GroupStack::describe(const char *prefix, const char *text,
                                  const char *suffix) {
@@ -98,21 +97,20 @@ bool GroupStack::check_top_level_end(const char *text, int kind, const Spot &at)
 void GroupStack::print_bad_match(const char *text, int kind, const Spot &at) {
   closer_text_ = eg_command(text, kind);
   const group_record &top = gstack_[depth_ - 1];
-  Spot opener{top.source_file.c_str(), top.line, top.begin, top.end};
+  Spot opener{top.source_file->c_str(), top.line, top.begin, top.end};
   report_.unmatched(at, closer_text_.c_str(), opener, bg_command(top.opener()));
 }
 
-void GroupStack::g_checkend(const char *text, int kind, const Spot &at) {
+// A closer at top level, or of another kind than the innermost group.
+void GroupStack::unmatched_closer(const char *text, int kind, const Spot &at) {
   if (!check_top_level_end(text, kind, at)) return;
-  if (top_kind() == kind)
-    pop();
-  else
-    print_bad_match(text, kind, at);
+  print_bad_match(text, kind, at);
 }
 
 void GroupStack::e_checkend(int kind, const char *name, const Spot &at) {
   if (!check_top_level_end(name, kind, at)) return;
-  if (top_kind() != kind || std::strcmp(top_opener(), name) != 0)
+  const char *opener = top_opener();  // a dollar sign's is the closer's own literal
+  if (top_kind() != kind || (opener != name && std::strcmp(opener, name) != 0))
     print_bad_match(name, kind, at);
   pop();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "reporter.h"
@@ -38,7 +39,7 @@ struct group_record {
   int is_italic;            // text inside the group is italic (0 or 1)
   bool in_formula;          // the group is part of a formula
   bool in_picture;          // the group is part of picture code
-  std::string source_file;  // file in which the group opened
+  const std::string *source_file = nullptr;  // file in which the group opened, kept by the stack
   std::uint64_t begin, end; // the opener's bytes in that file
   std::bitset<256> ordinary_at_open;  // the characters made ordinary as the group opened
 };
@@ -50,11 +51,22 @@ class GroupStack {
   // Gives the stack its first room, before the check reads anything.
   void allocate();
 
+  // The scanner reads another file, under the name given, which stays as it
+  // is until the next change: the groups opened at a spot of that name are
+  // that file's, with no look at the name's bytes.
+  void enter_file(const char *name);
+
   // Opens a group named by a copy of opener.
   void push(const char *opener, int kind, const Spot &at);
   // Opens a group named by a text that outlives the stack, a literal.
-  void push_fixed(const char *fixed_opener, int kind, const Spot &at);
-  void pop();
+  void push_fixed(const char *fixed_opener, int kind, const Spot &at) {
+    push_record(kind, at).fixed_opener = fixed_opener;
+  }
+  void pop() {
+    if (depth_ == 0) underflow();
+    --depth_;
+    if (gstack_[depth_].kind != GK_FILE) ordinary_ = gstack_[depth_].ordinary_at_open;
+  }
 
   // The top group as the rules see it; an empty stack has no kind, is
   // upright, and ignores writes to its italic flag.
@@ -97,12 +109,20 @@ class GroupStack {
   // The closing checks, for a closer standing at the spot given.
   bool check_top_level_end(const char *text, int kind, const Spot &at);
   void print_bad_match(const char *text, int kind, const Spot &at);
-  void g_checkend(const char *text, int kind, const Spot &at);
+  void g_checkend(const char *text, int kind, const Spot &at) {
+    if (depth_ != 0 && gstack_[depth_ - 1].kind == kind)
+      pop();  // the closer of the innermost group, as on almost every line
+    else
+      unmatched_closer(text, kind, at);
+  }
   void e_checkend(int kind, const char *name, const Spot &at);
   void f_checkend(const char *name, const Spot &at);
 
  private:
   group_record &push_record(int kind, const Spot &at);
+  const std::string *file_named(const char *name);
+  [[noreturn]] static void underflow();
+  void unmatched_closer(const char *text, int kind, const Spot &at);
   void inherit(group_record &record) const;
   const char *describe(const char *prefix, const char *text, const char *suffix);
 
@@ -113,6 +133,10 @@ class GroupStack {
   std::vector<group_record> gstack_;
   std::size_t depth_ = 0;
   std::bitset<256> ordinary_;
+  // The name of every file a group opened in, once, for the whole check.
+  std::unordered_set<std::string> file_names_;
+  const char *entered_ = nullptr;  // the name the file being read was entered by
+  const std::string *entered_name_ = nullptr;
   int gstack_size_ = 10;  // capacity in records: 10, doubled when full
   // The description made last. It grows with the text, so a long
   // environment or file name is described whole.
