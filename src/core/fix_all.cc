@@ -165,8 +165,9 @@ std::vector<std::uint64_t> surprises(const std::vector<Warning> &warnings,
   OffsetsBefore offset_before(edits);
   std::vector<std::uint64_t> places;
   for (const Warning &warning : after) {
-    auto found = expected.find({warning.code, warning.message, offset_before(warning.at.begin)});
-    if (found == expected.end()) places.push_back(offset_before(warning.at.begin));
+    std::uint64_t place = offset_before(warning.at.begin);
+    auto found = expected.find({warning.code, warning.message, place});
+    if (found == expected.end()) places.push_back(place);
     else expected.erase(found);
   }
   for (const WarningKey &lacking : expected) places.push_back(std::get<2>(lacking));
