@@ -113,17 +113,21 @@ RULES = r"""
 <INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\{FONT}{BLANK}*\{
+<INITIAL>``+\\{FONT}{BLANK}*\{
 <INITIAL>\\makeat(letter|other)[^A-Za-z]
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 # Character codes: a backquote after a control word, an escaped character
 # after a backquote, and a doubled backquote that opens a quotation
-<INITIAL>\\[A-Za-z]+`
+<INITIAL>\\(char|lccode|uccode|sfcode|mathcode|a)`
+<INITIAL>\\[.,;!?]`
 <INITIAL>`\\[^A-Za-z\r\n]
 <INITIAL>``+
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+{QUOTEMARK}*`
+<INITIAL,NEED_ITCORR>{QUOTEMARK}+`
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+[!.?]
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+\.\.\.
 # Included files
 <INITIAL>\\(in(put|clude)|subfile)[\t {]
 <FILE_ARG>[^\n}]+
@@ -157,13 +161,13 @@ EXTRA_RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{WS}+
 # Fast paths: ordinary text taken more than a byte at a time where only the
 # catch-all could match inside it (the scanner's comment gives the argument).
-<INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
+<INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,;)\\]
 <DEF_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
 <NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}V])+
 <INCLUDED_PREAMBLE>[^\\%\n]+
 <INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\r\n]
 <INITIAL>{WS}{LETTER}+/[ \t\n][^ \t\r\n\\]
-<INITIAL>{LETTER}{LETTER}+[.!?,\\]
+<INITIAL>{LETTER}{LETTER}+[.!?,;)\\]
 <INITIAL>{LETTER}*{LOWER}/{LETTER}
 <INITIAL>{UPPER}+/{UPPER}
 <INITIAL>({LOWER}\.)+/{LOWER}\.

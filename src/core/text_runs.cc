@@ -42,6 +42,7 @@ enum Kind : std::uint8_t {
   tie,              // ~: double space
   sign,             // + -: dots between operators
   backquote,        // `: a quotation, a character code
+  pause,            // , ; ): the same as plain, and a closing quote after marks
   end_of_run,       // % (a comment, with its directives) and NUL (the end of the text read)
 };
 
@@ -66,15 +67,15 @@ constexpr std::array<Kind, 256> kinds = [] {
   table['~'] = tie;
   table['+'] = table['-'] = sign;
   table['`'] = backquote;
+  table[','] = table[';'] = table[')'] = pause;
   table['%'] = table['\0'] = end_of_run;
   return table;
 }();
 
-// The bytes that may make the byte before them start a rule (the gap after
-// a comma, a font switch after a backslash), and the end of the text read.
-constexpr std::array<bool, 256> looks_back = [] {
+// The marks that a closing quote may follow, a word before them or not.
+constexpr std::array<bool, 256> quote_marks = [] {
   std::array<bool, 256> table{};
-  table[','] = table['\\'] = table['\0'] = true;
+  for (char c : std::string_view(".,;!?)")) table[Byte(c)] = true;
   return table;
 }();
 
@@ -116,7 +117,7 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 77> commands = {{
+constexpr std::array<Command, 79> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
@@ -141,8 +142,8 @@ constexpr std::array<Command, 77> commands = {{
     {"newtcblisting", starts_rule}, {"normalshape", starts_rule | font_switch},
     {"openout", starts_rule}, {"oplus", operator_dots}, {"otimes", operator_dots},
     {"providecommand", starts_rule}, {"ref", after_space}, {"renewcommand", starts_rule},
-    {"renewenvironment", starts_rule}, {"rm", font_switch},
-    {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
+    {"renewenvironment", starts_rule}, {"rm", font_switch}, {"sc", font_switch},
+    {"sf", font_switch}, {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
     {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", operator_dots},
     {"tt", font_switch}, {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
     {"xnewcommand", starts_rule},
@@ -292,6 +293,7 @@ class TextRun {
   bool spaced_command(const Byte *backslash_at) const;
   bool sentence_end_rule(const Byte *word, const Byte *mark) const;
   bool correction_after(const Byte *p) const;
+  bool quote_after_marks(const Byte *p) const;
   bool white_space_starts_rule(const Byte *next) const;
   const Byte *after_word(const Byte *p, const Byte *end) const;
   const Byte *past_plain_words(const Byte *p);
@@ -442,6 +444,13 @@ bool TextRun::sentence_end_rule(const Byte *word, const Byte *mark) const {
   return unseen(p) || (p[0] == '\\' && (unseen(p + 1) || p[1] == '/'));
 }
 
+// Marks from p, then a backquote: a closing quote starts on the word or
+// the first mark before them.
+[[gnu::always_inline]] inline bool TextRun::quote_after_marks(const Byte *p) const {
+  while (quote_marks[*p]) ++p;
+  return unseen(p) || *p == '`';
+}
+
 // White space before next, a byte that is no white space, where next is no
 // letter.
 bool TextRun::white_space_starts_rule(const Byte *next) const {
@@ -457,13 +466,18 @@ bool TextRun::white_space_starts_rule(const Byte *next) const {
 }
 
 // A word from p to end: the next position, or null where a rule starts on
-// its first letter. Before a comma or a backslash only its last letter may
-// start one.
+// its first letter (a closing quote, perhaps after marks). Before a comma or
+// a backslash only its last letter may start another.
 [[gnu::always_inline]] inline const Byte *TextRun::after_word(const Byte *p, const Byte *end) const {
   switch (*end) {
-    case '.': case '!': case '?': return sentence_end_rule(p, end) ? nullptr : end;
-    case '`': return nullptr;  // closing quote
-    case ',': case '\\':
+    case '.': case '!': case '?':
+      return quote_after_marks(end + 1) || sentence_end_rule(p, end) ? nullptr : end;
+    case '`': return nullptr;
+    case ';': case ')': return quote_after_marks(end + 1) ? nullptr : end;
+    case ',':
+      if (quote_after_marks(end + 1)) return nullptr;
+      [[fallthrough]];
+    case '\\':
       if (!starts_rule_with_next(end)) return end;
       return end - 1 == p ? nullptr : end - 1;
     default: return end;
@@ -524,7 +538,7 @@ const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
 // after it too), or null where a rule starts. A backslash before a
 // backslash, a percent sign, a brace or a dollar sign is a token of two
 // bytes that does nothing (but a backslash before \bf and the like begins a
-// font switch).
+// font switch); so is one before a mark and a backquote (``\,`).
 const Byte *TextRun::after_backslash(const Byte *p) const {
   const Byte *next = p + 1;
   if (unseen(next)) return nullptr;
@@ -532,6 +546,7 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   if (b == '\\') return font_switch_with_argument(next) ? nullptr : p + 2;
   if (b == '%' || b == '{' || b == '}' || b == '$') return p + 2;
   if (b == '/' || b == '(' || b == ')' || b == '[' || b == ']' || b == '@') return nullptr;
+  if (quote_marks[b] && (unseen(next + 1) || next[1] == '`')) return nullptr;
   if (!is_ascii_letter(b)) return next;
   const Byte *end = past_name(next);
   if (unseen(end)) return nullptr;
@@ -596,7 +611,7 @@ Run TextRun::from(const Byte *p) {
   static void *const cases[] = {&&on_plain, &&on_letter, &&on_white_space, &&on_white_space,
                                 &&on_carriage_return, &&on_backslash, &&on_open_brace,
                                 &&on_close_brace, &&on_dollar, &&on_mark, &&on_period, &&on_tie,
-                                &&on_sign, &&on_backquote, &&on_end_of_run};
+                                &&on_sign, &&on_backquote, &&on_pause, &&on_end_of_run};
   static_assert(std::size(cases) == end_of_run + 1);
   const Byte *next;
 #define GO_ON             \
@@ -607,8 +622,7 @@ Run TextRun::from(const Byte *p) {
   GO_ON;
 
  on_plain:
-    while (kinds[*next] == plain && !looks_back[*next] &&
-           !(any_short_verb_ && short_verbs_.test(*p)))
+    while (kinds[*next] == plain && !(any_short_verb_ && short_verbs_.test(*p)))
       p = next++;
  plain_byte:
     if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
@@ -666,6 +680,9 @@ Run TextRun::from(const Byte *p) {
  on_mark:
     if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
       return ends(p);  // punctuation before the end of a formula
+    // and a closing quote after marks
+ on_pause:
+    if (quote_after_marks(next)) return ends(p);
     goto plain_byte;
  on_tie:
     if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||

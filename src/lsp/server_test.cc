@@ -303,7 +303,7 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   start();
   session.notify("textDocument/didChange",
                  {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
-                  {"contentChanges", {{{"text", "See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} ...\n"}}}}});
+                  {"contentChanges", {{{"text", "See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} by IBM . The end\n"}}}}});
   session.run();
   session.request(2, "textDocument/codeAction",
                   {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
@@ -326,7 +326,7 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
                                             {"contentChanges", changes_of(all, chapter_uri)}});
   std::vector<std::string> codes;
   for (const json &diagnostic : diagnostics_of(session.run(), chapter_uri)) codes.push_back(diagnostic["code"]);
-  // The space before the dots is left: without it they would want \dots.
+  // The space before the mark is left: without it the capitals would want \@.
   EXPECT_EQ(codes, (std::vector<std::string>{"space-before-mark"}));
 }
 
