@@ -42,7 +42,6 @@ enum Kind : std::uint8_t {
   tie,              // ~: double space
   sign,             // + -: dots between operators
   backquote,        // `: a quotation, a character code
-  pause,            // , ; ): the same as plain, and a closing quote after marks
   end_of_run,       // % (a comment, with its directives) and NUL (the end of the text read)
 };
 
@@ -67,15 +66,30 @@ constexpr std::array<Kind, 256> kinds = [] {
   table['~'] = tie;
   table['+'] = table['-'] = sign;
   table['`'] = backquote;
-  table[','] = table[';'] = table[')'] = pause;
   table['%'] = table['\0'] = end_of_run;
   return table;
 }();
 
-// The marks that a closing quote may follow, a word before them or not.
+// The bytes that may make the byte before them start a rule (the gap after
+// a comma, a font switch after a backslash), and the end of the text read.
+constexpr std::array<bool, 256> looks_back = [] {
+  std::array<bool, 256> table{};
+  table[','] = table['\\'] = table['\0'] = true;
+  return table;
+}();
+
+// The marks that a closing quote may follow, a word before them or not; and
+// the bytes a closing quote may hold (letters, those marks, its backquote),
+// with the end of the text read, after which the quote may go on.
 constexpr std::array<bool, 256> quote_marks = [] {
   std::array<bool, 256> table{};
   for (char c : std::string_view(".,;!?)")) table[Byte(c)] = true;
+  return table;
+}();
+constexpr std::array<bool, 256> in_quote = [] {
+  std::array<bool, 256> table = quote_marks;
+  for (int b = 0; b < 256; ++b) table[b] = table[b] || kinds[b] == letter;
+  table['`'] = table['\0'] = true;
   return table;
 }();
 
@@ -244,12 +258,15 @@ class TextRun {
 
  private:
   Run ends(const Byte *at) const { return Run{reinterpret_cast<const char *>(at), lines_}; }
+  // The same at a byte that a closing quote may hold: where the quote starts.
+  Run ends_in_quote(const Byte *at) const { return ends(quote_ahead(at) ? quote_start(at) : at); }
   // Hands the token over with the line ends before it; whether the run goes on.
   // A comment may declare a short verb.
   bool taken(TakeToken take, const Byte *at, const Byte *end) {
     bool goes_on = take(scanner_, reinterpret_cast<const char *>(at),
                         reinterpret_cast<const char *>(end), lines_);
     lines_ = 0;
+    if (goes_on) taken_to_ = end;
     any_short_verb_ = short_verbs_.any();
     return goes_on;
   }
@@ -293,7 +310,6 @@ class TextRun {
   bool spaced_command(const Byte *backslash_at) const;
   bool sentence_end_rule(const Byte *word, const Byte *mark) const;
   bool correction_after(const Byte *p) const;
-  bool quote_after_marks(const Byte *p) const;
   bool white_space_starts_rule(const Byte *next) const;
   const Byte *after_word(const Byte *p, const Byte *end) const;
   const Byte *past_plain_words(const Byte *p);
@@ -301,8 +317,11 @@ class TextRun {
   const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
   const Byte *after_backslash(const Byte *p) const;
   const Byte *past_command_handed_over(const Byte *backslash) const;
+  bool quote_ahead(const Byte *p) const;
+  const Byte *quote_start(const Byte *p) const;
 
   const Byte *limit_;
+  const Byte *taken_to_ = nullptr;  // where the run began, or the end of its last token
   const std::bitset<256> &short_verbs_;
   const TextTokens &take_;
   void *scanner_;
@@ -444,13 +463,6 @@ bool TextRun::sentence_end_rule(const Byte *word, const Byte *mark) const {
   return unseen(p) || (p[0] == '\\' && (unseen(p + 1) || p[1] == '/'));
 }
 
-// Marks from p, then a backquote: a closing quote starts on the word or
-// the first mark before them.
-[[gnu::always_inline]] inline bool TextRun::quote_after_marks(const Byte *p) const {
-  while (quote_marks[*p]) ++p;
-  return unseen(p) || *p == '`';
-}
-
 // White space before next, a byte that is no white space, where next is no
 // letter.
 bool TextRun::white_space_starts_rule(const Byte *next) const {
@@ -466,18 +478,13 @@ bool TextRun::white_space_starts_rule(const Byte *next) const {
 }
 
 // A word from p to end: the next position, or null where a rule starts on
-// its first letter (a closing quote, perhaps after marks). Before a comma or
-// a backslash only its last letter may start another.
+// its first letter. Before a comma or a backslash only its last letter may
+// start one.
 [[gnu::always_inline]] inline const Byte *TextRun::after_word(const Byte *p, const Byte *end) const {
   switch (*end) {
-    case '.': case '!': case '?':
-      return quote_after_marks(end + 1) || sentence_end_rule(p, end) ? nullptr : end;
-    case '`': return nullptr;
-    case ';': case ')': return quote_after_marks(end + 1) ? nullptr : end;
-    case ',':
-      if (quote_after_marks(end + 1)) return nullptr;
-      [[fallthrough]];
-    case '\\':
+    case '.': case '!': case '?': return sentence_end_rule(p, end) ? nullptr : end;
+    case '`': return nullptr;  // closing quote
+    case ',': case '\\':
       if (!starts_rule_with_next(end)) return end;
       return end - 1 == p ? nullptr : end - 1;
     default: return end;
@@ -538,7 +545,8 @@ const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
 // after it too), or null where a rule starts. A backslash before a
 // backslash, a percent sign, a brace or a dollar sign is a token of two
 // bytes that does nothing (but a backslash before \bf and the like begins a
-// font switch); so is one before a mark and a backquote (``\,`).
+// font switch). One before a mark and a backquote begins a rule of its own
+// (``\,`: a thin space, and no mark before the quote).
 const Byte *TextRun::after_backslash(const Byte *p) const {
   const Byte *next = p + 1;
   if (unseen(next)) return nullptr;
@@ -546,11 +554,34 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   if (b == '\\') return font_switch_with_argument(next) ? nullptr : p + 2;
   if (b == '%' || b == '{' || b == '}' || b == '$') return p + 2;
   if (b == '/' || b == '(' || b == ')' || b == '[' || b == ']' || b == '@') return nullptr;
-  if (quote_marks[b] && (unseen(next + 1) || next[1] == '`')) return nullptr;
-  if (!is_ascii_letter(b)) return next;
+  if (!is_ascii_letter(b))
+    return quote_marks[b] && (unseen(next + 1) || next[1] == '`') ? nullptr : next;
   const Byte *end = past_name(next);
   if (unseen(end)) return nullptr;
   return after_command(next, end, uses_of_name(next, end));
+}
+
+// A closing quote is a word and marks, or marks alone, before a backquote.
+// The run takes their bytes one by one without a look for the backquote
+// (which is rare), and where it ends at one of them, or at the backquote,
+// or where the text read ends after them, it ends where the quote starts
+// instead: every byte it took is one the catch-all takes, so it may end at
+// any. Letters and marks hold no line end, and the run goes back no
+// further than where it began or its last token ended. A command's name
+// before a backquote, and a mark after a backslash, have ended the run
+// before.
+[[gnu::always_inline]] inline bool TextRun::quote_ahead(const Byte *p) const {
+  if (!in_quote[*p]) return false;
+  while (kinds[*p] == letter) ++p;
+  while (quote_marks[*p]) ++p;
+  return *p == '`' || unseen(p);
+}
+
+const Byte *TextRun::quote_start(const Byte *p) const {
+  if (kinds[*p] != letter)
+    while (p > taken_to_ && quote_marks[p[-1]]) --p;
+  while (p > taken_to_ && kinds[p[-1]] == letter) --p;
+  return p;
 }
 
 // A command that the run hands over whole, as one token: a formula's \(,
@@ -608,10 +639,11 @@ const Byte *TextRun::past_command_handed_over(const Byte *backslash) const {
 // which case tends to follow which: through one switch every case would
 // share one jump, and its guess fails on about every other case.
 Run TextRun::from(const Byte *p) {
+  taken_to_ = p;
   static void *const cases[] = {&&on_plain, &&on_letter, &&on_white_space, &&on_white_space,
                                 &&on_carriage_return, &&on_backslash, &&on_open_brace,
                                 &&on_close_brace, &&on_dollar, &&on_mark, &&on_period, &&on_tie,
-                                &&on_sign, &&on_backquote, &&on_pause, &&on_end_of_run};
+                                &&on_sign, &&on_backquote, &&on_end_of_run};
   static_assert(std::size(cases) == end_of_run + 1);
   const Byte *next;
 #define GO_ON             \
@@ -622,16 +654,18 @@ Run TextRun::from(const Byte *p) {
   GO_ON;
 
  on_plain:
-    while (kinds[*next] == plain && !(any_short_verb_ && short_verbs_.test(*p)))
+    while (kinds[*next] == plain && !looks_back[*next] &&
+           !(any_short_verb_ && short_verbs_.test(*p)))
       p = next++;
  plain_byte:
-    if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
+    if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next))
+      return ends_in_quote(p);
     p = next;
     GO_ON;
  on_letter: {
     const Byte *end = past_letters(p);
     const Byte *after = unseen(end) ? nullptr : after_word(p, end);
-    if (after == nullptr) return ends(p);
+    if (after == nullptr) return ends_in_quote(p);
     p = after;
     GO_ON;
   }
@@ -675,14 +709,11 @@ Run TextRun::from(const Byte *p) {
     p = next;
     GO_ON;
  on_period:
-    if (unseen(next) || *next == '.') return ends(p);  // ellipsis
+    if (unseen(next) || *next == '.') return ends_in_quote(p);  // ellipsis
     // and a mark as well
  on_mark:
     if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
-      return ends(p);  // punctuation before the end of a formula
-    // and a closing quote after marks
- on_pause:
-    if (quote_after_marks(next)) return ends(p);
+      return ends_in_quote(p);  // punctuation before the end of a formula
     goto plain_byte;
  on_tie:
     if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
@@ -693,7 +724,8 @@ Run TextRun::from(const Byte *p) {
     if (dots_after_gap(next, "\\ldots")) return ends(p);
     goto plain_byte;
  on_backquote:
-    if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
+    if ((p > taken_to_ && in_quote[p[-1]]) || unseen(next) || *next == '`' || *next == '\\')
+      return ends_in_quote(p);  // a closing quote, or an opening one, or a character code
     goto plain_byte;
  on_end_of_run:
     if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,
@@ -704,7 +736,7 @@ Run TextRun::from(const Byte *p) {
       p = end;
       GO_ON;
     }
-    return ends(p);
+    return ends_in_quote(p);
 #undef GO_ON
 }
 

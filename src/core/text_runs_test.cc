@@ -64,6 +64,16 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"an \\end{a\rb} c", 3, 0},
       {"an \\begin{x", 3, 0},         // the closing brace may come in the next read
       {"a ,\\cdots, b", 1, 0},       // dots in a list, from the blank before the comma
+      // A closing quote from the word before its marks, or from the first
+      // of the marks alone; none after a thin space, a control symbol.
+      {"see arrows.)`` b", 4, 0},
+      {"see arrows;` b", 4, 0},
+      {"at 5.`` b", 4, 0},
+      {"so (a), b);` c", 8, 0},
+      {"so \\,` c", 3, 0},
+      {"so \\,. c", 6, 0},
+      {"(ab,", 1, 0},                // the backquote may come in the next read
+      {"(ab.", 1, 0},
       {"x \\", 1, 0},                // white space before a command the next read brings
       {"a\r\nb c", 4, 1},            // a CR LF is one line end
       {"a\r", 1, 0},                 // a CR that the next read may make a line end
