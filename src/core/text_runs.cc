@@ -78,9 +78,11 @@ constexpr std::array<bool, 256> looks_back = [] {
   return table;
 }();
 
-// The marks that a closing quote may follow, a word before them or not; and
-// the bytes a closing quote may hold (letters, those marks, its backquote),
-// with the end of the text read, after which the quote may go on.
+// The marks that a closing quote may follow, a word before them or not, at
+// most three of them as the scanner's rules read them; and the bytes a
+// closing quote may hold (letters, those marks, its backquote), with the end
+// of the text read, after which the quote may go on.
+constexpr int quote_marks_most = 3;
 constexpr std::array<bool, 256> quote_marks = [] {
   std::array<bool, 256> table{};
   for (char c : std::string_view(".,;!?)")) table[Byte(c)] = true;
@@ -573,7 +575,7 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
 [[gnu::always_inline]] inline bool TextRun::quote_ahead(const Byte *p) const {
   if (!in_quote[*p]) return false;
   while (kinds[*p] == letter) ++p;
-  while (quote_marks[*p]) ++p;
+  for (int marks = 0; marks < quote_marks_most && quote_marks[*p]; ++marks) ++p;
   return *p == '`' || unseen(p);
 }
 
