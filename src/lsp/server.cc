@@ -5,7 +5,7 @@
 #include "actions.h"
 #include "checking.h"
 #include "directive_hover.h"
-#include "positions.h"
+#include "scrutex/positions.h"
 #include "roots.h"
 #include "scrutex/catalogue.h"
 #include "scrutex/fixes.h"
