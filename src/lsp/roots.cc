@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "checking.h"
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 

@@ -9,7 +9,7 @@
 #include "roots.h"
 #include "scrutex/catalogue.h"
 #include "scrutex/fixes.h"
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 
