@@ -44,8 +44,8 @@ bool is_option(std::string_view word) {
 Parsed parse_arguments(const std::vector<std::string> &words) {
   Arguments arguments;
   std::size_t end_of_options = words.size();
-  for (std::size_t at = 0; at < words.size() && words[at] != "--"; ++at)
-    if (is_option(words[at])) arguments.with_options = true;
+  for (std::size_t at = 0; at < words.size() && !arguments.with_options; ++at)
+    arguments.with_options = is_option(words[at]);
   if (!arguments.with_options) {
     if (!words.empty()) arguments.documents.push_back(words.front());
     return {arguments, {}};
