@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that editors and CI find every warning at its file and line.
 
-Usage: editors_test.py emacs|auctex|vim|matchers|emacs-gcc|vim-gcc SCRUTEX SOURCE_DIR
+Usage: editors_test.py emacs|auctex|vim|matchers|emacs-gcc|vim-gcc|flymake SCRUTEX SOURCE_DIR
 
 The document tests/editors/doc.tex includes a file from a subdirectory, one
 from a sub-subdirectory and one from a subdirectory whose name holds a
@@ -17,8 +17,9 @@ and GitHub Actions problem matchers are applied to the program's output by
 the rules of their documentation. Stock Emacs and Vim, without any set-up,
 read the gcc format run from the top folder: Emacs' compilation mode steps
 to every warning and note at its line and column, and Vim's default
-errorformat takes every line as an entry there. Exits 77 (skipped) when an
-editor is missing.
+errorformat takes every line as an entry there. Emacs' Flymake, set up with
+the backend of docs/editors.md, marks the warnings of the unsaved buffer of
+the document. Exits 77 (skipped) when an editor is missing.
 """
 import json
 import os
@@ -302,6 +303,52 @@ qall!
 """
 
 
+# Flymake on the document's buffer with a line added and not saved.
+UNSAVED_LINE = "Unsaved, see e.g. this.\n"
+FLYMAKE_CHECK = r"""
+(find-file (car command-line-args-left))
+(goto-char (point-min))
+(insert "%s")
+(flymake-start)
+(let ((deadline (+ (float-time) 60)))
+  (while (and (null (flymake-diagnostics)) (< (float-time) deadline))
+    (accept-process-output nil 0.1)))
+(dolist (d (flymake-diagnostics))
+  (save-excursion
+    (goto-char (flymake-diagnostic-beg d))
+    (princ (format "diagnostic\t%%d\t%%d\t%%s\n" (line-number-at-pos) (1+ (current-column))
+                   (replace-regexp-in-string "\n" "\\\\n" (flymake-diagnostic-text d))))))
+""" % UNSAVED_LINE.replace("\n", "\\n")
+
+
+def check_flymake(top, scrutex, env, editors_doc, failures):
+    with open(os.path.join(top, "init.el"), "w") as f:
+        f.write(fenced_block(editors_doc, "elisp", "flymake-diagnostic-functions"))
+    with open(os.path.join(top, "check.el"), "w") as f:
+        f.write(FLYMAKE_CHECK)
+    with open(os.path.join(top, FOLDER, "doc.tex")) as f:
+        unsaved = UNSAVED_LINE + f.read()
+    records = [json.loads(line) for line in subprocess.run(
+        [scrutex, "--format=json", "--stdin-filename=doc.tex", "-"], cwd=os.path.join(top, FOLDER),
+        input=unsaved, capture_output=True, text=True, check=True).stdout.splitlines()]
+    # The document is ASCII: a byte is a character. A point at the end of the
+    # text marks the last character.
+    def place(begin):
+        begin = min(begin, len(unsaved) - 1)
+        return unsaved.count("\n", 0, begin) + 1, begin - unsaved.rfind("\n", 0, begin)
+    wanted = sorted(place(r["begin"]) + ("%s [%s]" % (r["message"], r["code"]),)
+                    for r in records if r["file"] == "doc.tex")
+    result = subprocess.run(["emacs", "--batch", "-Q", "-l", "init.el", "-l", "check.el",
+                             os.path.join(FOLDER, "doc.tex")], cwd=top, env=env,
+                            capture_output=True, text=True, timeout=120)
+    rows = [line.split("\t") for line in result.stdout.splitlines()]
+    got = sorted((int(r[1]), int(r[2]), r[3].replace("\\n", "\n")) for r in rows
+                 if r[0] == "diagnostic")
+    expect("Flymake: the unsaved buffer's warnings", got, wanted, failures)
+    if not any(line == 1 for line, _, _ in got):
+        failures.append("Flymake: no warning on the unsaved line: " + result.stderr[-500:])
+
+
 def gcc_entries(top, scrutex):
     """Each gcc line's place and kind, from the JSON records of the same run:
     a warning, and after a pair's line the note at its partner."""
@@ -354,7 +401,7 @@ def check_vim_gcc(top, scrutex, env, failures):
 def editor_missing(client):
     """Why the client's editor cannot run here, or None."""
     program = {"emacs": "emacs", "auctex": "emacs", "vim": "vim", "emacs-gcc": "emacs",
-               "vim-gcc": "vim"}.get(client)
+               "vim-gcc": "vim", "flymake": "emacs"}.get(client)
     if program and shutil.which(program) is None:
         return "%s is not installed (tools/packages.txt lists it)" % program
     if client == "auctex" and subprocess.run(
@@ -388,6 +435,8 @@ def main():
             check_emacs_gcc(top, scrutex, env, failures)
         elif client == "vim-gcc":
             check_vim_gcc(top, scrutex, env, failures)
+        elif client == "flymake":
+            check_flymake(top, scrutex, env, editors_doc, failures)
         else:
             check_matchers(work, scrutex, source_dir, editors_doc, failures)
     for failure in failures:
