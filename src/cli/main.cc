@@ -107,13 +107,8 @@ cli::Document document_named(const std::string &name, const cli::Arguments &argu
 int check_each(const cli::Arguments &arguments, cli::Output &output) {
   int status = 0;
   for (const std::string &name : arguments.documents) {
-    scrutex::Result result;
-    try {
-      result = cli::check_document(document_named(name, arguments), output);
-      output.document_done();
-    } catch (const std::bad_alloc &) {
-      fatal("out of memory", EXIT_NO_MEMORY);
-    }
+    scrutex::Result result = cli::check_document(document_named(name, arguments), output);
+    output.document_done();
     if (result.status == scrutex::Status::cannot_open) {
       std::fprintf(stderr, "%s: Could not open : %s\n", PROGRAM_NAME, name.c_str());
       status = EXIT_CANNOT_OPEN;
@@ -124,9 +119,7 @@ int check_each(const cli::Arguments &arguments, cli::Output &output) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
   if (answers_option(argc, argv)) return finish_output(0);
   cli::Parsed parsed = cli::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.arguments) fatal(parsed.error, EXIT_CANNOT_OPEN);
@@ -137,10 +130,18 @@ int main(int argc, char **argv) {
   raise_open_file_limit();
   std::unique_ptr<cli::Output> output = cli::output_in(parsed.arguments->format);
   int status = check_each(*parsed.arguments, *output);
+  output->finish();
+  return finish_output(status);
+}
+
+}  // namespace
+
+// Memory may run out anywhere, from reading the arguments to writing the
+// last format's log.
+int main(int argc, char **argv) {
   try {
-    output->finish();
+    return run(argc, argv);
   } catch (const std::bad_alloc &) {
     fatal("out of memory", EXIT_NO_MEMORY);
   }
-  return finish_output(status);
 }
