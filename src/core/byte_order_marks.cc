@@ -15,10 +15,10 @@ struct Mark {
 };
 
 constexpr std::array<Mark, 4> marks{{
-    {std::string_view("\xFF\xFE\x00\x00", 4), Code::utf32_text},
-    {std::string_view("\x00\x00\xFE\xFF", 4), Code::utf32_text},
-    {std::string_view("\xFF\xFE", 2), Code::utf16_text},
-    {std::string_view("\xFE\xFF", 2), Code::utf16_text},
+    {std::string_view("\xFF\xFE\x00\x00", 4), Code::utf_thirty_two_text},
+    {std::string_view("\x00\x00\xFE\xFF", 4), Code::utf_thirty_two_text},
+    {std::string_view("\xFF\xFE", 2), Code::utf_sixteen_text},
+    {std::string_view("\xFE\xFF", 2), Code::utf_sixteen_text},
 }};
 
 }  // namespace

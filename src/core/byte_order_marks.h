@@ -16,7 +16,7 @@ namespace scrutex {
 inline constexpr std::size_t longest_byte_order_mark = 4;
 
 struct WideText {
-  Code code;                // utf16_text or utf32_text
+  Code code;                // utf_sixteen_text or utf_thirty_two_text
   std::size_t mark_length;  // the bytes of the mark
 };
 

@@ -14,11 +14,11 @@ TEST(ByteOrderMarks, EachMarkAndWhatIsNone) {
     std::size_t length;
   };
   const Case cases[] = {
-      {std::string("\xFF\xFE\x00\x00", 4), Code::utf32_text, 4},
-      {std::string("\x00\x00\xFE\xFF", 4), Code::utf32_text, 4},
-      {std::string("\xFF\xFE" "a\x00", 4), Code::utf16_text, 2},
-      {std::string("\xFE\xFF\x00" "a", 4), Code::utf16_text, 2},
-      {"\xFF\xFE", Code::utf16_text, 2},  // a file of the mark alone
+      {std::string("\xFF\xFE\x00\x00", 4), Code::utf_thirty_two_text, 4},
+      {std::string("\x00\x00\xFE\xFF", 4), Code::utf_thirty_two_text, 4},
+      {std::string("\xFF\xFE" "a\x00", 4), Code::utf_sixteen_text, 2},
+      {std::string("\xFE\xFF\x00" "a", 4), Code::utf_sixteen_text, 2},
+      {"\xFF\xFE", Code::utf_sixteen_text, 2},  // a file of the mark alone
       {"\xEF\xBB\xBF" "a", std::nullopt, 0},
       {std::string("\x00\x00\xFE", 3), std::nullopt, 0},
       {"\xFF", std::nullopt, 0},
