@@ -125,6 +125,7 @@ json Server::initialize(const json &params) {
   for (const std::string &uri : initialize.workspace_folders)
     if (std::optional<std::string> path = path_of(uri)) folders_.push_back(*path);
   encoding_ = initialize.offers_utf8 ? Encoding::utf8 : Encoding::utf16;
+  hover_markup_ = initialize.hover_markup;
   apply(settings_from(initialize.options));
   state_ = State::running;
   return initialize_result(encoding_, version_);
@@ -168,7 +169,7 @@ json Server::hover(const json &params) {
     }
   }
   if (!range) return nullptr;
-  return lsp::hover(markdown, *range);
+  return lsp::hover(markdown, *range, hover_markup_);
 }
 
 json Server::code_action(const json &params) {

@@ -71,6 +71,7 @@ class Server {
   enum class State { starting, running, shut_down } state_ = State::starting;
   bool exited_ = false;
   Encoding encoding_ = Encoding::utf16;
+  Markup hover_markup_ = Markup::markdown;
   std::vector<std::string> folders_;  // paths of the workspace folders
   Settings settings_;
   DocumentStore documents_;

@@ -152,8 +152,7 @@ class Book : public ::testing::Test {
   void write(const std::string &name, const std::string &text) {
     std::ofstream(folder_ + "/" + name) << text;
   }
-  void start(const json &options = json::object(), bool utf8 = false) {
-    json capabilities = utf8 ? json{{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}} : json::object();
+  void start(const json &options = json::object(), const json &capabilities = json::object()) {
     session.request(1, "initialize", {{"capabilities", capabilities},
                                       {"workspaceFolders", {{{"uri", uri_of(folder_)}, {"name", "book"}}}},
                                       {"initializationOptions", options}});
@@ -344,6 +343,19 @@ TEST_F(Book, HoverShowsTheCatalogueOnTheWarning) {
   EXPECT_EQ(written[1]["result"], nullptr);
 }
 
+// Eglot without markdown-mode asks for plain text only.
+TEST_F(Book, HoverInPlainTextWhenTheClientAsksForIt) {
+  start({}, {{"textDocument", {{"hover", {{"contentFormat", {"plaintext"}}}}}}});
+  session.run();
+  session.request(2, "textDocument/hover", {{"textDocument", {{"uri", main_uri}}}, {"position", {{"line", 3}, {"character", 6}}}});
+  json hover = session.run()[0]["result"];
+  EXPECT_EQ(hover["contents"]["kind"], "plaintext");
+  std::string text = hover["contents"]["value"];
+  EXPECT_EQ(text.rfind("missing `\\ ' after \"WORD.\"\n\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("```"), std::string::npos) << text;
+  EXPECT_EQ(hover["range"], range(3, 4, 3, 8));
+}
+
 TEST_F(Book, IgnoredCodesFromTheStartAndFromAChangeOfSettings) {
   start({{"ignore", {"unmatched-closer", "unmatched-opener"}}});
   using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -369,7 +381,7 @@ TEST_F(Book, Utf8PositionsWhenTheClientOffersThem) {
   write("main.tex", "\\documentclass{book}\n\\input{chapter}\n");
   // "é😀 { x}": the brace and the blank are bytes 7 and 8, units 4 and 5.
   const std::string text = "\xc3\xa9\xf0\x9f\x98\x80 { x}\n";
-  start({}, true);
+  start({}, {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}});
   session.notify("textDocument/didChange",
                  {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
   std::vector<json> written = session.run();

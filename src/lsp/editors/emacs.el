@@ -98,14 +98,17 @@ never is, and saving sends it at once."
   (save-buffer))
 
 (defun hover-at (line column)
-  "The first line of what the server's hover says at LINE and COLUMN."
+  "The kind and the first line of what the server's hover says at LINE and
+COLUMN. Without markdown-mode, as here, eglot asks for plain text."
   (save-excursion
     (goto-char (point-min))
     (forward-line line)
     (move-to-column column)
-    (let ((hover (jsonrpc-request (eglot-current-server) :textDocument/hover
-                                  (eglot--TextDocumentPositionParams))))
-      (car (split-string (plist-get (plist-get hover :contents) :value) "\n")))))
+    (let* ((hover (jsonrpc-request (eglot-current-server) :textDocument/hover
+                                   (eglot--TextDocumentPositionParams)))
+           (contents (plist-get hover :contents)))
+      (vector (plist-get contents :kind)
+              (car (split-string (plist-get contents :value) "\n"))))))
 
 (defun shut-down (server)
   "Ends SERVER as `M-x eglot-shutdown' does; the seconds it took. Eglot

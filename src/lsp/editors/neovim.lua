@@ -62,7 +62,7 @@ local function session()
   local hover = vim.lsp.buf_request_sync(intro, "textDocument/hover", {
     textDocument = { uri = vim.uri_from_bufnr(intro) }, position = { line = 0, character = 35 },
   }, 10000)[client].result
-  result.hover = vim.split(hover.contents.value, "\n")[1]
+  result.hover = { hover.contents.kind, vim.split(hover.contents.value, "\n")[1] }
 
   -- Fix all, as on saving.
   local all = actions(doc, { line = 0, character = 0 }, { "source.fixAll.scrutex" })[1]

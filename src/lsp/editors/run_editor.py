@@ -33,7 +33,9 @@ EXPECTED = {
     "silence": "Silence missing-control-space on this line",
     "silenced": "See e.g. the figure~\\ref{one}. % scrutex: ignore missing-control-space\n",
     "after_silencing": [],
-    "hover": "**Scrutex directive** `ignore`",
+    # Neovim takes Markdown; eglot without markdown-mode asks for plain text.
+    "hover": {"neovim": ("markdown", "**Scrutex directive** `ignore`"),
+              "emacs": ("plaintext", "Scrutex directive ignore")},
     # Fix all, as on saving, mends the document's one warning.
     "fix_all": "Fix the 1 warning that needs no judgement",
     "all_fixed": "\\documentclass{article}\n\\begin{document}\n\\input{chapters/intro}\n"
@@ -86,6 +88,7 @@ def normalised(editor, seen, exited):
         def convert(d):
             match = re.match(r"scrutex \[([a-z-]+)\]: (.*)", d[0], re.S)
             return (match.group(1), d[1], d[2], d[3], match.group(2)) if match else tuple(d)
+    seen["hover"] = tuple(seen.get("hover") or ())
     for key in ("doc", "intro", "after", "after_silencing", "after_fix_all"):
         seen[key] = [convert(d) for d in seen.get(key) or []]
     return seen
@@ -124,6 +127,7 @@ def main():
     failures = 0
     for key, wanted in EXPECTED.items():
         got = seen.get(key)
+        wanted = wanted[editor] if isinstance(wanted, dict) else wanted
         wanted = [tuple(d) for d in wanted] if isinstance(wanted, list) else wanted
         if got != wanted:
             failures += 1
