@@ -58,6 +58,8 @@ class Server {
   // The findings of the document at uri, when they were made on its
   // current text; positions in the message count in that text.
   FileFindings *current_findings(const std::string &uri);
+  // The same, checking first what is waiting to be checked.
+  FileFindings *findings_now(const std::string &uri);
   const FixAll &fixed_all(const std::string &path, FileFindings &file);
   // The root whose check gave the file its findings.
   std::string root_publishing(const std::string &path) const;

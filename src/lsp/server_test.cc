@@ -254,6 +254,25 @@ TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
   EXPECT_EQ(chapter[0]["range"], range(1, 0, 1, 0));  // one byte less before it, on a line of its own
 }
 
+// A fix on saving asks for actions right behind the edit, before the input
+// has gone quiet for the edit's check.
+TEST_F(Book, ActionsAskedStraightAfterAnEditWaitForItsCheck) {
+  start();
+  session.run();
+  session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                            {"contentChanges", {{{"text", "See e.g. the list in \\ref{a}.\n"}}}}});
+  session.request(2, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll.scrutex"}}}}});
+  session.request(3, "textDocument/hover", {{"textDocument", {{"uri", chapter_uri}}}, {"position", {{"line", 0}, {"character", 5}}}});
+  std::vector<json> written = session.run();
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(written), (Lists{{chapter_uri, {"missing-control-space", "missing-tie"}}}));
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[1]["result"][0]["title"], "Fix the 2 warnings that need no judgement");
+  EXPECT_EQ(written[2]["result"]["range"], range(0, 4, 0, 8));
+}
+
 // Applies an action's edits as an editor would, the last first so that the
 // ranges of the others stay right.
 json changes_of(const json &action, const std::string &uri) {

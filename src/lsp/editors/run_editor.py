@@ -7,8 +7,9 @@ Usage: run_editor.py neovim|emacs SCRUTEX_LSP EDITORS_DIR
 The editor opens both files, gets the diagnostics of both, applies the quick
 fix at the chapter's \\ref, waits for the warning to go, silences the other
 warning from the start of its line and hovers over the directive, fixes all
-of the document and ends the server (neovim.lua, emacs.el); this compares
-what it saw with the book's warnings, traced by hand below. Exits 77 when the editor (or eglot) is not installed.
+of the document, asks for fix all straight after an edit and ends the server
+(neovim.lua, emacs.el); this compares what it saw with the book's warnings,
+traced by hand below. Exits 77 when the editor (or eglot) is not installed.
 """
 import json
 import os
@@ -41,6 +42,9 @@ EXPECTED = {
     "all_fixed": "\\documentclass{article}\n\\begin{document}\n\\input{chapters/intro}\n"
                  "This is {\\it important\\/} news.\n\\end{document}\n",
     "after_fix_all": [],
+    # Asked for straight after an edit that adds two warnings, before the
+    # edit's own check would have been made.
+    "fix_on_save": "Fix the 2 warnings that need no judgement",
     # Asked to end, the server ends at once, by itself, with status 0.
     "shutdown": "ended at once with status 0",
 }
