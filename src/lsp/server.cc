@@ -45,7 +45,7 @@ int Server::run() {
     std::optional<Frame> frame = transport_.read();
     if (!frame) break;
     receive(*frame);
-    if (!exited_ && !transport_.input_waiting()) check_scheduled();
+    if (state_ == State::running && !transport_.input_waiting()) check_scheduled();
   }
   return state_ == State::shut_down ? 0 : 1;
 }

@@ -375,6 +375,19 @@ TEST_F(Book, HoverInPlainTextWhenTheClientAsksForIt) {
   EXPECT_EQ(hover["range"], range(3, 4, 3, 8));
 }
 
+// Once shut down, the server only waits for exit: a check would hold the
+// exit up (and eglot kills a server that takes more than a moment).
+TEST_F(Book, NothingIsCheckedAfterShutdown) {
+  start();
+  session.request(2, "shutdown");
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1]["id"], 2);
+  session.notify("exit");
+  EXPECT_EQ(session.run().size(), 0u);
+  EXPECT_EQ(session.status, 0);
+}
+
 TEST_F(Book, IgnoredCodesFromTheStartAndFromAChangeOfSettings) {
   start({{"ignore", {"unmatched-closer", "unmatched-opener"}}});
   using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
