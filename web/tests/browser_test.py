@@ -420,7 +420,7 @@ def main():
     if not (Path(args.site) / 'index.html').exists():
         skip(f'no built site in {args.site}: build it with web/build.sh')
     if args.suite == 'corpus' and not (args.corpus and Path(args.corpus).is_dir()):
-        skip(f'the corpus is not at {args.corpus}')
+        skip(f'no corpus at {args.corpus}; point the tests at one with -DSCRUTEX_CORPUS=DIR')
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(
         Fixtures if args.suite == 'fixtures' else Corpus)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
