@@ -372,6 +372,12 @@ class Corpus(unittest.TestCase):
     def test_thesis_with_chapters_in_folders(self):
         self.check_project('kks32-phd-thesis-template', 'thesis.tex')
 
+    # The edition that a chapter's "% !TeX root" names, which pulls in the
+    # file with the class, over that file and the covers and errata, as the
+    # language server picks it for every file of the book.
+    def test_hott_book_edition_named_by_a_chapter(self):
+        self.check_project('HoTT-book', 'hott-online.tex')
+
     # The time is measured and printed beside the command line's, not judged:
     # on a loaded machine a bound on it would fail for reasons of its own.
     def test_pgf_manual_and_its_time_beside_the_command_line(self):
