@@ -138,7 +138,15 @@ def diagnostics_of(lsp, cwd, document):
     path = os.path.join(cwd, document)
     with open(path, "rb") as f:
         text = f.read().decode("utf-8")
-    server = Server(lsp, cwd)
+    # A workspace of nothing else, where no other main document may claim a
+    # document without \documentclass (one that inputs its preamble): the
+    # server checks the document itself, as the command line does.
+    with tempfile.TemporaryDirectory(prefix="scrutex-workspace-") as workspace:
+        return server_diagnostics(lsp, workspace, cwd, path, text)
+
+
+def server_diagnostics(lsp, workspace, cwd, path, text):
+    server = Server(lsp, workspace)
     if server.initialized["result"]["capabilities"].get("positionEncoding") != "utf-8":
         raise AssertionError("the server did not take UTF-8 positions")
     server.send({"method": "textDocument/didOpen", "params": {"textDocument": {
