@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "plain_text.h"
 
 namespace scrutex::lsp {
 
@@ -57,9 +58,6 @@ std::string notification(const std::string &method, const json &params) {
   return dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
 }
 
-void to_json(json &out, const Position &position) {
-  out = json{{"line", position.line}, {"character", position.character}};
-}
 namespace {
 
 // Lines, characters and versions are integers. Any other number (2.5, 1e40)
@@ -82,20 +80,24 @@ int version_of(const json &document) {
 
 }  // namespace
 
-void from_json(const json &in, Position &position) {
-  position.line = integer(in.at("line"));
-  position.character = integer(in.at("character"));
-}
-void to_json(json &out, const Range &range) {
-  out = json{{"start", range.start}, {"end", range.end}};
-}
-void from_json(const json &in, Range &range) {
-  range.start = in.at("start").get<Position>();
-  range.end = in.at("end").get<Position>();
-}
 void to_json(json &out, const Location &location) {
   out = json{{"uri", location.uri}, {"range", location.range}};
 }
+
+namespace {
+
+// The first of the client's formats that the server can write.
+Markup hover_markup(const json &params) {
+  json formats = params.value(json::json_pointer("/capabilities/textDocument/hover/contentFormat"), json::array());
+  if (!formats.is_array()) return Markup::markdown;
+  for (const json &format : formats) {
+    if (format == "plaintext") return Markup::plain_text;
+    if (format == "markdown") return Markup::markdown;
+  }
+  return Markup::markdown;
+}
+
+}  // namespace
 
 InitializeParams initialize_params(const json &params) {
   InitializeParams result;
@@ -108,6 +110,7 @@ InitializeParams initialize_params(const json &params) {
   json encodings = params.value(json::json_pointer("/capabilities/general/positionEncodings"), json::array());
   result.offers_utf8 = encodings.is_array() &&
                        std::find(encodings.begin(), encodings.end(), json("utf-8")) != encodings.end();
+  result.hover_markup = hover_markup(params);
   result.options = params.value("initializationOptions", json());
   return result;
 }
@@ -247,8 +250,30 @@ void to_json(json &out, const CodeAction &action) {
   if (action.preferred) out["isPreferred"] = true;
 }
 
-json hover(const std::string &markdown, const Range &range) {
-  return json{{"contents", {{"kind", "markdown"}, {"value", markdown}}}, {"range", range}};
+json hover(const std::string &markdown, const Range &range, Markup markup) {
+  json contents = markup == Markup::plain_text
+                      ? json{{"kind", "plaintext"}, {"value", plain_text(markdown)}}
+                      : json{{"kind", "markdown"}, {"value", markdown}};
+  return json{{"contents", contents}, {"range", range}};
 }
 
 }  // namespace scrutex::lsp
+
+namespace scrutex {
+
+void to_json(nlohmann::json &out, const Position &position) {
+  out = nlohmann::json{{"line", position.line}, {"character", position.character}};
+}
+void from_json(const nlohmann::json &in, Position &position) {
+  position.line = lsp::integer(in.at("line"));
+  position.character = lsp::integer(in.at("character"));
+}
+void to_json(nlohmann::json &out, const Range &range) {
+  out = nlohmann::json{{"start", range.start}, {"end", range.end}};
+}
+void from_json(const nlohmann::json &in, Range &range) {
+  range.start = in.at("start").get<Position>();
+  range.end = in.at("end").get<Position>();
+}
+
+}  // namespace scrutex
