@@ -579,9 +579,12 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   return *p == '`' || unseen(p);
 }
 
+// The quote holds no more marks before p than it may hold at all, so the
+// run goes back over no more: a long run of marks at the end of the text
+// read is not gone over again from each of them.
 const Byte *TextRun::quote_start(const Byte *p) const {
   if (kinds[*p] != letter)
-    while (p > taken_to_ && quote_marks[p[-1]]) --p;
+    for (int marks = 0; marks < quote_marks_most && p > taken_to_ && quote_marks[p[-1]]; ++marks) --p;
   while (p > taken_to_ && kinds[p[-1]] == letter) --p;
   return p;
 }
