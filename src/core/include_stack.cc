@@ -12,9 +12,14 @@ void IncludeStack::allocate() { take_first_room(istack_, istack_size_); }
 bool IncludeStack::open_document(const std::string &name) {
   OpenedFile opened = files_.open(name);
   if (opened.input == nullptr) return false;
+  make_current(opened);
+  return true;
+}
+
+void IncludeStack::make_current(OpenedFile &opened) {
   current_ = SourceFile{std::move(opened.input), std::move(opened.name),
                         std::move(opened.identity)};
-  return true;
+  current_.opening = ++openings_;
 }
 
 // True when the file is the document or one of the files being read now.
@@ -32,8 +37,7 @@ IncludeStack::Opening IncludeStack::open_included(const char *name,
   if (opened.input == nullptr) return Opening::cannot_open;
   if (is_being_read(opened.identity)) return Opening::recursive;
   istack_.push_back({buffer_to_save, std::move(current_)});  // within capacity
-  current_ = SourceFile{std::move(opened.input), std::move(opened.name),
-                        std::move(opened.identity)};
+  make_current(opened);
   return Opening::opened;
 }
 

@@ -29,6 +29,9 @@ struct SourceFile {
   int line = 1;
   std::string text{};
   bool own_preamble = false;  // an included file that is a document of its own
+  // Which opening of a file this is, counted over the check from 1: the same
+  // depth, or the same file read twice, is another opening.
+  std::uint64_t opening = 0;
 };
 
 struct include_record {
@@ -73,12 +76,14 @@ class IncludeStack {
 
  private:
   bool is_being_read(const std::string &identity) const;
+  void make_current(OpenedFile &opened);
   void hand_text(SourceFile &finished);
 
   FileSource &files_;
   Sink *texts_to_;
   SourceFile current_;
   std::vector<include_record> istack_;
+  std::uint64_t openings_ = 0;
   int istack_size_ = 10;  // capacity in records: 10, doubled when full
 };
 
