@@ -66,9 +66,12 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
 
 void GroupStack::underflow() { fail("Stack underflow", Status::stack_underflow); }
 
+// A description is a context: of a long text no more than the part a
+// warning shows is needed (and a byte more, to tell that it goes on), so
+// that describing one opener for many closers costs no more than its part.
 const char *GroupStack::describe(const char *prefix, const char *text,
                                  const char *suffix) {
-  returnval_.assign(prefix).append(text).append(suffix);
+  returnval_.assign(prefix).append(text, strnlen(text, context_shown + 1)).append(suffix);
   return returnval_.c_str();
 }
 

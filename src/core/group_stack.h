@@ -151,8 +151,7 @@ class GroupStack {
   const char *entered_ = nullptr;  // the name the file being read was entered by
   const std::string *entered_name_ = nullptr;
   int gstack_size_ = 10;  // capacity in records: 10, doubled when full
-  // The description made last. It grows with the text, so a long
-  // environment or file name is described whole.
+  // The description made last, of as much of the text as a warning shows.
   std::string returnval_;
   std::string closer_text_;  // the closer's description, kept while the opener's is made
 };
