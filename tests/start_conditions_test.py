@@ -74,7 +74,8 @@ RULES = r"""
 # listings
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
-# Commands whose brace group is text, or picture code
+# Commands whose brace group is text, picture code, an alignment body or a
+# branch taken when a file is there
 <INITIAL>\\(text[A-Za-z]*|emph|mbox|hbox|fbox|intertext|shortintertext){BLANK}*\{
 <INITIAL>\\tikz{BLANK}*(\[([^\]\n{}]|\{[^{}\n]*\})*\]{BLANK}*)?\{
 <INITIAL>\\[hv]align({SKIP}|{SEP}(to|spread){SKIP}{DIMEN}{SKIP})\{
