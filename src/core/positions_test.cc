@@ -1,4 +1,4 @@
-#include "positions.h"
+#include "scrutex/positions.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 #include "utf8.h"
 
-namespace scrutex::lsp {
+namespace scrutex {
 namespace {
 
 struct Case {
@@ -82,4 +82,4 @@ TEST(LineIndex, LongLinesCountAsShortOnes) {
 }
 
 }  // namespace
-}  // namespace scrutex::lsp
+}  // namespace scrutex
