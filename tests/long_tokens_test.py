@@ -31,12 +31,12 @@ CASES = [
     ("a word of 1 MiB",
      b"see " + b"w" * MIB + b" here" + TAIL,
      open_brace_report(2)),
-    # One token of 1 MiB line ends and the mark: the warning shows it whole and
-    # names the line where it begins.
+    # One token of 1 MiB line ends and the mark: the warning shows its first
+    # 256 bytes and names the line where it begins.
     ("white space of 1 MiB before a sentence mark",
      b"x" + b"\n" * MIB + b"." + TAIL,
      b'"doc.tex", line 1: Whitespace before punctation mark in "'
-     + b"\n" * MIB + b'."\n' + open_brace_report(MIB + 2)),
+     + b"\n" * 256 + b'..."\n' + open_brace_report(MIB + 2)),
     ("a definition head of 1 MiB line ends",
      b"\\def" + b"\n" * MIB + b"{x}" + TAIL,
      open_brace_report(MIB + 2)),

@@ -19,10 +19,13 @@ of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
 control, NUL and high bytes; braces that end their line (before blanks, a
 comment or the end of the file), text commands and \\tikz with their braces
 (in and out of formulas), picture environments (with short verbs in them),
-\\makeatletter and \\makeatother, character codes after control words and
+\\makeatletter and \\makeatother (also as the last bytes of a file), @
+after a whole name and xy-pic's @ options, TeX alignments (with their
+dimensions) and their \\cr, \\IfFileExists and the names of files the document
+does not promise, character codes after control words and
 escaped characters after backquotes; and the declarations that change how the
 rest is read: verbatim environments of the document's own (with
-\\VerbatimEnvironment in the begin code of a definition), short verbs made and
+\\VerbatimEnvironment in the begin code of a definition), short verbs made (\\MakeShortVerb * too) and
 ended (also of a letter or a period) and made ordinary or active again by
 \\catcode, class lines with and without ltxdoc,
 \\begin{document} and \\end{document}, and included files that start with a
@@ -59,7 +62,11 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
             b"\\)", b"\\[", b"\\]", b"\\ ", b"\\makeatletter", b"\\makeatother",
             b"\\makeatletterx", b"\\char", b"\\lccode", b"\\tikzset", b"\\textx@y",
-            b"\\VerbatimEnvironment", b"\\Vert"]
+            b"\\VerbatimEnvironment", b"\\Vert", b"\\halign", b"\\valign",
+            b"\\halign to 30pc", b"\\valign spread.5\\hsize\n", b"\\halign to\\hsize",
+            b"\\halignto", b"\\halign\n\n", b"\\IfFileExists{inc1}", b"\\IfFileExists {x.tex}\n",
+            b"\\IfFileExists{missing}{}", b"\\xymatrix@C", b"\\ar@", b"\\ar@@", b"\\p@",
+            b"\\xy@"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
@@ -81,10 +88,10 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|",
                 b"{\\catcode`\\|=12 ", b"\\MakeShortVerb{\\|}{\\catcode `|12 |", b"\\catcode `|12",
                 b"\\catcode`\\| = 013", b"\\catcode`\\\"=0", b"\\catcode`\\|=\\active",
-                b"\\catcode`%=12\n"]
+                b"\\catcode`%=12\n", b"\\MakeShortVerb *{\\|}", b"\\MakeShortVerb \t*{\\\"}"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
-         b"", b" inc2", b"{inc1", b"inc1 "]
+         b"", b" inc2", b"{inc1", b"inc1 ", b"a\\b", b"fig.pdf_tex", b"x.fcv", b"v1.2/x"]
 
 
 def word(rng):
@@ -270,6 +277,8 @@ def document(seed):
             if rng.random() < 0.2:
                 files[name] = b"\\documentclass{article}" + body(rng, rng.choice([0, 5])) + \
                     rng.choice([b"\\begin{document}", b"%\\begin{document}\n", b""]) + files[name]
+            if rng.random() < 0.2:
+                files[name] += rng.choice([b"\\makeatletter", b"\\makeatother", b"\\makeatletterx"])
     if rng.random() < 0.1:
         files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files

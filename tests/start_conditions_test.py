@@ -74,9 +74,12 @@ RULES = r"""
 # listings
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
-# Commands whose brace group is text, or picture code
+# Commands whose brace group is text, picture code, an alignment body or a
+# branch taken when a file is there
 <INITIAL>\\(text[A-Za-z]*|emph|mbox|hbox|fbox|intertext|shortintertext){BLANK}*\{
 <INITIAL>\\tikz{BLANK}*(\[([^\]\n{}]|\{[^{}\n]*\})*\]{BLANK}*)?\{
+<INITIAL>\\[hv]align({SKIP}|{SEP}(to|spread){SKIP}{DIMEN}{SKIP})\{
+<INITIAL>\\IfFileExists{SKIP}\{[^{}\r\n]*\}{SKIP}\{
 <INITIAL>\\begin{BLANK}*\{
 <INITIAL>\\begin{BLANK}*{EOL}
 <BEGIN_ARG>[^\n}]+
@@ -110,11 +113,13 @@ RULES = r"""
 # Low-level commands (first a category given to a character), delimiters, font
 # arguments, @ names, quotes, marks
 <INITIAL>\\catcode{BLANK}*`(\\[^\r\n]|[^\\%\r\n]){BLANK}*=?{BLANK}*[0-9]+
-<INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
+<INITIAL>\\(cr|crcr)[^A-Za-z]
+<INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
 <INITIAL>\\makeat(letter|other)[^A-Za-z]
+<INITIAL>\\makeat(letter|other)
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 # Character codes: a backquote after a control word, an escaped character
@@ -134,7 +139,7 @@ RULES = r"""
 <INITIAL>\\(newtcblisting|DeclareTCBListing){BLANK}*({KEYS}{BLANK}*)?\{[A-Za-z0-9@*]+\}
 <INITIAL>\\newminted{BLANK}*\{[A-Za-z0-9@*]+\}
 <INITIAL>\\newminted{BLANK}*\[[A-Za-z0-9@*]+\]{BLANK}*\{[A-Za-z0-9@*]+\}
-<INITIAL>\\(MakeShortVerb\*?|DefineShortVerb({BLANK}*{KEYS})?){BLANK}*\{\\[^\r\n]\}
+<INITIAL>\\(MakeShortVerb({BLANK}*\*)?|DefineShortVerb({BLANK}*{KEYS})?){BLANK}*\{\\[^\r\n]\}
 <INITIAL>\\(DeleteShortVerb|UndefineShortVerb){BLANK}*\{\\[^\r\n]\}
 <INITIAL>\\(index|glossary){BLANK}*\{([^{}]|\{[^{}]*\})*\}
 <INITIAL>\\documentclass[^A-Za-z]

@@ -56,6 +56,8 @@ void mark_brace(GroupStack &groups, BraceRole role) {
   switch (role) {
     case BraceRole::text: groups.set_top_in_formula(false); break;
     case BraceRole::picture: groups.set_top_in_picture(true); break;
+    case BraceRole::alignment: groups.set_top_in_alignment(); break;
+    case BraceRole::file_asked: groups.set_top_file_asked(); break;
     case BraceRole::plain: break;
   }
 }

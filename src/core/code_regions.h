@@ -26,8 +26,10 @@ bool in_code(const RunState &state);
 // Marks the environment just pushed as a formula or picture code by its name.
 void mark_environment(GroupStack &groups, std::string_view name);
 
-// What a command makes of the brace group right after it.
-enum class BraceRole { plain, text, picture };
+// What a command makes of the brace group right after it: text, picture
+// code, the body of a TeX alignment (\halign, \valign), whose \cr and \crcr
+// end its rows, or the branch \IfFileExists takes when its file is there.
+enum class BraceRole { plain, text, picture, alignment, file_asked };
 
 // The brace a command has found after itself, not yet read: its offset in the
 // file being read and the role of the group it opens.

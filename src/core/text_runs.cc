@@ -116,9 +116,10 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 77> commands = {{
+constexpr std::array<Command, 80> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
+    {"IfFileExists", starts_rule}, {"halign", starts_rule}, {"valign", starts_rule},
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
     {"above", starts_rule}, {"advance", starts_rule}, {"begin", starts_rule},
     {"begingroup", starts_rule}, {"bf", font_switch}, {"catcode", starts_rule},
