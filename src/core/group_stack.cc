@@ -15,13 +15,15 @@ void GroupStack::allocate() { take_first_room(gstack_, gstack_size_); }
 void GroupStack::inherit(group_record &record) const {
   if (depth_ == 0) {
     record.is_italic = 0;
-    record.in_formula = record.in_picture = false;
+    record.in_formula = record.in_picture = record.in_typewriter = record.in_index = false;
     return;
   }
   const group_record &outer = gstack_[depth_ - 1];
   record.is_italic = outer.is_italic;
   record.in_formula = outer.in_formula;
   record.in_picture = outer.in_picture;
+  record.in_typewriter = outer.in_typewriter;
+  record.in_index = outer.in_index;
 }
 
 const std::string *GroupStack::file_named(const char *name) {
