@@ -19,7 +19,8 @@ of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
 control, NUL and high bytes; punctuation and cell boundaries (&, \\\\, \\&,
 \\, and the like) before white space and ties or references; \\texttt, \\tt,
 \\index, \\tikzset and \\foreach lists; \\frenchspacing and control words that
-end in capitals before a mark; braces that end their line (before blanks, a
+end in capitals before a mark; italic switches of the document's own,
+defined and undefined again; braces that end their line (before blanks, a
 comment or the end of the file), text commands and \\tikz with their braces
 (in and out of formulas), picture environments (with short verbs in them),
 \\makeatletter and \\makeatother, character codes after control words and
@@ -86,7 +87,10 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|",
                 b"{\\catcode`\\|=12 ", b"\\MakeShortVerb{\\|}{\\catcode `|12 |", b"\\catcode `|12",
                 b"\\catcode`\\| = 013", b"\\catcode`\\\"=0", b"\\catcode`\\|=\\active",
-                b"\\catcode`%=12\n"]
+                b"\\catcode`%=12\n", b"\\def\\italic{\\it}", b"\\gdef \\italic {\\slshape }",
+                b"\\let\\italic=\\em", b"\\let \\italic\\itshape", b"\\let\\italic\\relax",
+                b"\\newcommand{\\italic}{\\em}", b"\\renewcommand*\\italic{\\sl}",
+                b"\\newcommand\\italic{\\itx}", b"\\def\\italic{\\it x}", b"\\letx\\italic\\it"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
          b"", b" inc2", b"{inc1", b"inc1 "]
@@ -151,7 +155,7 @@ def include(rng):
 
 
 def italic(rng, depth):
-    switch = rng.choice([b"\\it", b"\\sl", b"\\em", b"\\normalshape"])
+    switch = rng.choice([b"\\it", b"\\sl", b"\\em", b"\\normalshape", b"\\italic"])
     text = body(rng, rng.randrange(5), depth + 1)
     after = rng.choice([b"\\/", b"", b"\\/\\/", b" \\/", b""])
     return b"{" + switch + rng.choice([b" ", b"", b"{", b"\n"]) + text + after + b"}" + after

@@ -118,7 +118,7 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 84> commands = {{
+constexpr std::array<Command, 85> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
@@ -137,7 +137,7 @@ constexpr std::array<Command, 84> commands = {{
     {"gdef", starts_rule}, {"glossary", starts_rule}, {"gnewcommand", starts_rule},
     {"hbox", starts_rule}, {"hskip", starts_rule}, {"include", starts_rule},
     {"index", starts_rule}, {"input", starts_rule}, {"intertext", starts_rule},
-    {"it", starts_rule | font_switch}, {"lstnewenvironment", starts_rule},
+    {"it", starts_rule | font_switch}, {"let", starts_rule}, {"lstnewenvironment", starts_rule},
     {"makeatletter", starts_rule}, {"makeatother", starts_rule}, {"mbox", starts_rule},
     {"mediumseries", font_switch}, {"newcommand", starts_rule},
     {"newenvironment", starts_rule}, {"newminted", starts_rule},
@@ -526,6 +526,9 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
+  if (take_.is_font_switch(scanner_, reinterpret_cast<const char *>(name_from),
+                          std::size_t(end - name_from)))
+    return nullptr;
   // A name that ends in two capitals before a sentence mark is taken whole.
   if ((*end == '.' || *end == '!' || *end == '?') && end - name_from >= 2 && is_upper(end[-1]) &&
       is_upper(end[-2]))
