@@ -522,14 +522,17 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 }
 
 // The name of a command, from name_from to end, with its uses: the next
-// position after its backslash, or null where a rule starts on that.
+// position after its backslash, or null where a rule starts on that. The
+// rule for a control word that no other rule names gives back all but its
+// backslash, as the catch-all would take it, but for a font switch of the
+// document's own and a name that ends in two capitals before a sentence
+// mark, which it takes whole.
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
   if (take_.is_font_switch(scanner_, reinterpret_cast<const char *>(name_from),
                           std::size_t(end - name_from)))
     return nullptr;
-  // A name that ends in two capitals before a sentence mark is taken whole.
   if ((*end == '.' || *end == '!' || *end == '?') && end - name_from >= 2 && is_upper(end[-1]) &&
       is_upper(end[-2]))
     return nullptr;
