@@ -127,7 +127,7 @@ TEST(FixAll, TakesTimeInProportionToTheWarnings) {
 // Every file of the corpus checked on its own, all its mends at once.
 TEST(FixAll, MendsEachCorpusFileAndNothingElse) {
   std::filesystem::path corpus = SCRUTEX_CORPUS;
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << SCRUTEX_NO_CORPUS;
   std::size_t mended = 0;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".tex") continue;
