@@ -530,8 +530,9 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
-  if (take_.is_font_switch(scanner_, reinterpret_cast<const char *>(name_from),
-                          std::size_t(end - name_from)))
+  if (take_.is_font_switch != nullptr &&
+      take_.is_font_switch(scanner_, reinterpret_cast<const char *>(name_from),
+                           std::size_t(end - name_from)))
     return nullptr;
   if ((*end == '.' || *end == '!' || *end == '?') && end - name_from >= 2 && is_upper(end[-1]) &&
       is_upper(end[-2]))
