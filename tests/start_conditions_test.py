@@ -109,8 +109,8 @@ RULES = r"""
 # Double spaces, dots, white space before \ref, \cite and \footnote
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>({WS}|~|\\space)(~|\\space)|(~|\\space){WS}
 <INITIAL>\\[,;:&]
-<INITIAL>(&|\\\\){BLANK}*{WS}(~|\\space)
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>(~|\\space){WS}{BLANK}*(&|\\\\)
+<INITIAL>(&|\\\\){WS}+(~|\\space)
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>(~|\\space){WS}+(&|\\\\)
 <INITIAL>{OP}{GAP}\\ldots{GAP}{OP}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LISTCOMMA}{GAP}\\cdots{GAP}{LISTCOMMA}
 <INITIAL>{OP}{GAP}\.+{GAP}{OP}
