@@ -10,13 +10,14 @@ namespace scrutex {
 
 void GroupStack::allocate() { take_first_room(gstack_, gstack_size_); }
 
-// A new group is italic, a formula, picture code, an alignment body or asked
-// for a file as the group it opens in is; on an empty stack it is none of
-// these. A file asked for is asked for its own file's \input only.
+// A new group is italic, a formula, picture code, typewriter text, an index
+// entry, an alignment body or asked for a file as the group it opens in is;
+// on an empty stack it is none of these. A file asked for is asked for its own file's \input only.
 void GroupStack::inherit(group_record &record) const {
   if (depth_ == 0) {
     record.is_italic = 0;
     record.in_formula = record.in_picture = record.in_alignment = record.file_asked = false;
+    record.in_typewriter = record.in_index = false;
     return;
   }
   const group_record &outer = gstack_[depth_ - 1];
@@ -25,6 +26,8 @@ void GroupStack::inherit(group_record &record) const {
   record.in_picture = outer.in_picture;
   record.in_alignment = outer.in_alignment;
   record.file_asked = outer.file_asked;
+  record.in_typewriter = outer.in_typewriter;
+  record.in_index = outer.in_index;
 }
 
 const std::string *GroupStack::file_named(const char *name) {

@@ -41,6 +41,8 @@ struct group_record {
   bool in_picture;          // the group is part of picture code
   bool in_alignment;        // the group is part of an \halign or \valign body
   bool file_asked;          // the group runs only if a file \IfFileExists asked for is there
+  bool in_typewriter;       // text inside the group is set in typewriter type
+  bool in_index;            // the group is the argument of \index or \glossary
   const std::string *source_file = nullptr;  // file in which the group opened, kept by the stack
   std::uint64_t begin, end; // the opener's bytes in that file
   std::bitset<256> ordinary_at_open;  // the characters made ordinary as the group opened
@@ -97,6 +99,16 @@ class GroupStack {
   }
   void set_top_file_asked() {
     if (depth_ != 0) gstack_[depth_ - 1].file_asked = true;
+  }
+  // Whether the top group is typewriter text or an index entry; an empty
+  // stack is neither, and a new group inherits both.
+  bool top_in_typewriter() const { return depth_ != 0 && gstack_[depth_ - 1].in_typewriter; }
+  bool top_in_index() const { return depth_ != 0 && gstack_[depth_ - 1].in_index; }
+  void set_top_in_typewriter() {
+    if (depth_ != 0) gstack_[depth_ - 1].in_typewriter = true;
+  }
+  void set_top_in_index() {
+    if (depth_ != 0) gstack_[depth_ - 1].in_index = true;
   }
   const char *top_opener() const {
     return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener();
