@@ -120,6 +120,31 @@ TEST(Records, RangesHoldTheirContext) {
   EXPECT_EQ(seen, expected);
 }
 
+// A context cut short in the message still has its whole text as its range;
+// the pairs of one opener name its place and share its message.
+TEST(Records, CutContextsKeepTheirWholeRange) {
+  const std::string name(300, 'n');
+  const std::string word(300, 'w');
+  const std::string text = "\\begin{" + name + "}}}\n" + word + "`\n";
+  Checked checked = check_text(text);
+  ASSERT_EQ(checked.result.status, Status::ok);
+  ASSERT_EQ(checked.records.warnings.size(), 7u);  // and the pair at the end of the file
+  const std::string opener = "\\begin{" + name + "}";
+  for (int pair = 0; pair < 2; ++pair) {
+    const Warning &closer = checked.records.warnings[2 * pair];
+    const Warning &opened = checked.records.warnings[2 * pair + 1];
+    EXPECT_EQ(bytes(text, closer.at), "}");
+    EXPECT_EQ(bytes(text, opened.at), opener);
+    EXPECT_EQ(opened.message, "-> unmatched \"" + opener.substr(0, 256) + "...\"");
+    EXPECT_EQ(closer.partner->begin, opened.at.begin);
+    EXPECT_EQ(opened.partner->begin, closer.at.begin);
+  }
+  EXPECT_NE(checked.records.warnings[0].at.begin, checked.records.warnings[2].at.begin);
+  const Warning &quote = checked.records.warnings[4];
+  EXPECT_EQ(bytes(text, quote.at), word + "`");
+  EXPECT_EQ(quote.message, "Use ' to end quotation, not ` \"" + word.substr(0, 256) + "...\"");
+}
+
 // A closer in an included file against an opener of the including file.
 TEST(Records, UnmatchedLinesNameEachOther) {
   MemorySource files;

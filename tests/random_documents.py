@@ -16,14 +16,22 @@ operators (with braces and dollar signs before the commas), \\ref and
 \\footnote, forbidden and @ commands, comments (some before an indented line)
 and escapes, \\input, \\include and \\subfile of files that exist, that do not,
 of the document itself and of a style file, ISO 8859-1 letters and UTF-8,
-control, NUL and high bytes; braces that end their line (before blanks, a
+control, NUL and high bytes; punctuation and cell boundaries (&, \\\\, \\&,
+\\, and the like) before white space and ties or references; \\texttt, \\tt,
+\\index, \\tikzset and \\foreach lists; \\frenchspacing and control words that
+end in capitals before a mark; italic switches of the document's own,
+defined and undefined again; braces that end their line (before blanks, a
 comment or the end of the file), text commands and \\tikz with their braces
 (in and out of formulas), picture environments (with short verbs in them),
-\\makeatletter and \\makeatother, character codes after control words and
+\\makeatletter and \\makeatother (also as the last bytes of a file), @
+after a whole name and xy-pic's @ options, TeX alignments (with their
+dimensions) and their \\cr, \\IfFileExists and the names of files the document
+does not promise, character codes after control words and
 escaped characters after backquotes, backquotes after marks, after control
-words and symbols and before font switches, dots after white space; and the declarations that change how the
+words and symbols and before font switches, dots after white space; and the
+declarations that change how the
 rest is read: verbatim environments of the document's own (with
-\\VerbatimEnvironment in the begin code of a definition), short verbs made and
+\\VerbatimEnvironment in the begin code of a definition), short verbs made (\\MakeShortVerb * too) and
 ended (also of a letter or a period) and made ordinary or active again by
 \\catcode, class lines with and without ltxdoc,
 \\begin{document} and \\end{document}, and included files that start with a
@@ -60,8 +68,15 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\begin", b"\\end", b"\\\\", b"\\%", b"\\{", b"\\}", b"\\$", b"\\(",
             b"\\)", b"\\[", b"\\]", b"\\ ", b"\\makeatletter", b"\\makeatother",
             b"\\makeatletterx", b"\\char", b"\\lccode", b"\\tikzset", b"\\textx@y",
-            b"\\VerbatimEnvironment", b"\\Vert", b"\\sc", b"\\sf", b"\\scshape", b"\\TeX",
-            b"\\uccode", b"\\sfcode", b"\\mathcode", b"\\delcode", b"\\a", b"\\charx"]
+            b"\\VerbatimEnvironment", b"\\Vert", b"\\halign", b"\\valign",
+            b"\\halign to 30pc", b"\\valign spread.5\\hsize\n", b"\\halign to\\hsize",
+            b"\\halignto", b"\\halign\n\n", b"\\IfFileExists{inc1}", b"\\IfFileExists {x.tex}\n",
+            b"\\IfFileExists{missing}{}", b"\\xymatrix@C", b"\\ar@", b"\\ar@@", b"\\p@",
+            b"\\xy@", b"\\tt", b"\\ttfamily", b"\\ttx",
+            b"\\frenchspacing", b"\\nonfrenchspacing", b"\\frenchspacingx", b"\\natBC.",
+            b"\\UU", b"\\NO!", b"\\aB.", b"\\,", b"\\&", b"\\;", b"\\:",
+            b"\\sc", b"\\sf", b"\\scshape", b"\\TeX", b"\\uccode", b"\\sfcode", b"\\mathcode",
+            b"\\delcode", b"\\a", b"\\charx"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
@@ -86,10 +101,14 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\index{a|see{b}}", b"\\glossary {x|y", b"\\index{|}|",
                 b"{\\catcode`\\|=12 ", b"\\MakeShortVerb{\\|}{\\catcode `|12 |", b"\\catcode `|12",
                 b"\\catcode`\\| = 013", b"\\catcode`\\\"=0", b"\\catcode`\\|=\\active",
-                b"\\catcode`%=12\n"]
+                b"\\catcode`%=12\n", b"\\MakeShortVerb *{\\|}", b"\\MakeShortVerb \t*{\\\"}",
+                b"\\def\\italic{\\it}", b"\\gdef \\italic {\\slshape }",
+                b"\\let\\italic=\\em", b"\\let \\italic\\itshape", b"\\let\\italic\\relax",
+                b"\\newcommand{\\italic}{\\em}", b"\\renewcommand*\\italic{\\sl}",
+                b"\\newcommand\\italic{\\itx}", b"\\def\\italic{\\it x}", b"\\letx\\italic\\it"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
-         b"", b" inc2", b"{inc1", b"inc1 "]
+         b"", b" inc2", b"{inc1", b"inc1 ", b"a\\b", b"fig.pdf_tex", b"x.fcv", b"v1.2/x"]
 
 
 def word(rng):
@@ -151,7 +170,7 @@ def include(rng):
 
 
 def italic(rng, depth):
-    switch = rng.choice([b"\\it", b"\\sl", b"\\em", b"\\normalshape"])
+    switch = rng.choice([b"\\it", b"\\sl", b"\\em", b"\\normalshape", b"\\italic"])
     text = body(rng, rng.randrange(5), depth + 1)
     after = rng.choice([b"\\/", b"", b"\\/\\/", b" \\/", b""])
     return b"{" + switch + rng.choice([b" ", b"", b"{", b"\n"]) + text + after + b"}" + after
@@ -161,7 +180,9 @@ def brace_command(rng, depth):
     """A text command or \\tikz and the brace group after it."""
     command = rng.choice([b"\\text", b"\\textbf", b"\\textrm", b"\\emph", b"\\mbox",
                           b"\\hbox", b"\\fbox", b"\\intertext", b"\\shortintertext",
-                          b"\\tikz", b"\\tikz", b"\\textit"])
+                          b"\\tikz", b"\\tikz", b"\\textit", b"\\texttt", b"\\tikzset",
+                          b"\\pgfkeys", b"\\pgfset", b"\\foreach \\x in", b"\\foreach\\x/\\y  in",
+                          b"\\foreach \\x", b"\\index", b"\\glossary", b"{\\tt", b"{\\ttfamily"])
     if command == b"\\tikz" and rng.random() < 0.6:
         command += rng.choice([b"", b" "]) + rng.choice(
             [b"[baseline]", b"[]", b"[x={(1,0)}]", b"[a=[b]]", b"[a={b}c={[d]}]", b"[a\n]",
@@ -210,10 +231,20 @@ def font_argument(rng):
         rng.choice([b"{", b" {", b"\t{", b" ", b"x{"])
 
 
+def cell_boundary(rng):
+    """Punctuation or a cell's start or end, white space, and a tie or a
+    reference."""
+    before = rng.choice([b",", b";", b":", b"&", b"\\&", b"\\\\", b"\\,", b"\\;", b"\\:", b"~",
+                         b"\\space", b"x", b"\\\\\\"])
+    after = rng.choice([b"~", b"~~", b"\\space", b"\\ref{a}", b"\\cite", b"&", b"\\\\", b"\\&",
+                        b"x", b"\\footnote"])
+    return before + rng.choice([b"", b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t"]) + after
+
+
 def piece(rng, depth):
     roll = rng.random()
     if roll < 0.06:
-        return rng.choice([dots, sentence_end, font_argument])(rng)
+        return rng.choice([dots, sentence_end, font_argument, cell_boundary])(rng)
     if roll < 0.30:
         return word(rng)
     if roll < 0.45:
@@ -276,6 +307,8 @@ def document(seed):
             if rng.random() < 0.2:
                 files[name] = b"\\documentclass{article}" + body(rng, rng.choice([0, 5])) + \
                     rng.choice([b"\\begin{document}", b"%\\begin{document}\n", b""]) + files[name]
+            if rng.random() < 0.2:
+                files[name] += rng.choice([b"\\makeatletter", b"\\makeatother", b"\\makeatletterx"])
     if rng.random() < 0.1:
         files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files

@@ -41,6 +41,7 @@ RULES = r"""
 <INITIAL>"\\/"
 <AFTER_ITCORR>"\\/"
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\\(it|sl)[^A-Za-z]
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\\tt(family)?[^A-Za-z]
 <INITIAL,NEED_ITCORR>\\normalshape[^A-Za-z]
 <AFTER_ITCORR>\\normalshape[^A-Za-z]
 <INITIAL,NEED_ITCORR>\\em[^A-Za-z]
@@ -49,6 +50,10 @@ RULES = r"""
 <AFTER_ITCORR,NEED_ITCORR>[ \t~]
 <AFTER_ITCORR,NEED_ITCORR>.
 # Skipped definitions
+<INITIAL>\\[egx]?def{BLANK}*\\[A-Za-z]+{BLANK}*\{\\(it|itshape|sl|slshape|em){BLANK}*\}
+<INITIAL>\\(re)?newcommand\*?{BLANK}*(\{\\[A-Za-z]+\}|\\[A-Za-z]+){BLANK}*\{\\(it|itshape|sl|slshape|em){BLANK}*\}
+<INITIAL>\\let{BLANK}*\\[A-Za-z]+{BLANK}*=?{BLANK}*\\(it|itshape|sl|slshape|em)[^A-Za-z]
+<INITIAL>\\let{BLANK}*\\[A-Za-z]+
 <INITIAL>\\([egx]?(def|newcommand)|renewcommand|providecommand)[^A-Za-z{][^{]*
 <INITIAL>\\(newcommand|renewcommand|providecommand)\*?\{\\[^{}]*\}[^{]*
 <DEF_BODY>\{
@@ -74,9 +79,15 @@ RULES = r"""
 # listings
 <INITIAL>\\begingroup[^A-Za-z]
 <INITIAL>\\endgroup[^A-Za-z]
-# Commands whose brace group is text, or picture code
+# Commands whose brace group is text, typewriter text, picture code, an
+# alignment body or a branch taken when a file is there
+<INITIAL>\\texttt{BLANK}*\{
 <INITIAL>\\(text[A-Za-z]*|emph|mbox|hbox|fbox|intertext|shortintertext){BLANK}*\{
 <INITIAL>\\tikz{BLANK}*(\[([^\]\n{}]|\{[^{}\n]*\})*\]{BLANK}*)?\{
+<INITIAL>\\[hv]align({SKIP}|{SEP}(to|spread){SKIP}{DIMEN}{SKIP})\{
+<INITIAL>\\IfFileExists{SKIP}\{[^{}\r\n]*\}{SKIP}\{
+<INITIAL>\\(tikzset|pgfkeys|pgfset){BLANK}*\{
+<INITIAL>\\foreach{BLANK}*\\[A-Za-z]+(\/\\[A-Za-z]+)*{BLANK}+in{BLANK}*\{
 <INITIAL>\\begin{BLANK}*\{
 <INITIAL>\\begin{BLANK}*{EOL}
 <BEGIN_ARG>[^\n}]+
@@ -100,28 +111,35 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{UPPER}{UPPER}+[!.?]({BLANK}+|{BLANK}*{EOL}{BLANK}*){UPPER}
 # Double spaces, dots, white space before \ref, \cite and \footnote
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>({WS}|~|\\space)(~|\\space)|(~|\\space){WS}
+<INITIAL>\\[,;:&]
+<INITIAL>(&|\\\\){WS}+(~|\\space)
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>(~|\\space){WS}+(&|\\\\)
 <INITIAL>{OP}{GAP}\\ldots{GAP}{OP}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LISTCOMMA}{GAP}\\cdots{GAP}{LISTCOMMA}
 <INITIAL>{OP}{GAP}\.+{GAP}{OP}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LISTCOMMA}{GAP}\.+{GAP}{LISTCOMMA}
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\.\.\.
+<INITIAL>([,;:&]|\\\\){WS}+\\(ref|cite)[^A-Za-z]
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\(ref|cite)[^A-Za-z]
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}\\footnote[^A-Za-z]
 # Low-level commands (first a category given to a character), delimiters, font
 # arguments, @ names, quotes, marks
 <INITIAL>\\catcode{BLANK}*`(\\[^\r\n]|[^\\%\r\n]){BLANK}*=?{BLANK}*[0-9]+
-<INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|cr|crcr|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
+<INITIAL>\\(cr|crcr)[^A-Za-z]
+<INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\{FONT}{BLANK}*\{
 <INITIAL>``+\\{FONT}{BLANK}*\{
 <INITIAL>\\makeat(letter|other)[^A-Za-z]
+<INITIAL>\\makeat(letter|other)
+<INITIAL>\\(non)?frenchspacing[^A-Za-z]
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 # Character codes: a backquote after a control word, an escaped character
 # after a backquote, and a doubled backquote that opens a quotation
 <INITIAL>\\(char|lccode|uccode|sfcode|mathcode|a)`
-<INITIAL>\\[.,;!?]`
+<INITIAL>\\[.!?]`
 <INITIAL>`\\[^A-Za-z\r\n]
 <INITIAL>``+
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+{QUOTEMARK}{0,3}`
@@ -138,7 +156,7 @@ RULES = r"""
 <INITIAL>\\(newtcblisting|DeclareTCBListing){BLANK}*({KEYS}{BLANK}*)?\{[A-Za-z0-9@*]+\}
 <INITIAL>\\newminted{BLANK}*\{[A-Za-z0-9@*]+\}
 <INITIAL>\\newminted{BLANK}*\[[A-Za-z0-9@*]+\]{BLANK}*\{[A-Za-z0-9@*]+\}
-<INITIAL>\\(MakeShortVerb\*?|DefineShortVerb({BLANK}*{KEYS})?){BLANK}*\{\\[^\r\n]\}
+<INITIAL>\\(MakeShortVerb({BLANK}*\*)?|DefineShortVerb({BLANK}*{KEYS})?){BLANK}*\{\\[^\r\n]\}
 <INITIAL>\\(DeleteShortVerb|UndefineShortVerb){BLANK}*\{\\[^\r\n]\}
 <INITIAL>\\(index|glossary){BLANK}*\{([^{}]|\{[^{}]*\})*\}
 <INITIAL>\\documentclass[^A-Za-z]
@@ -147,7 +165,13 @@ RULES = r"""
 <INCLUDED_PREAMBLE>\\.|%.*|.
 <INCLUDED_PREAMBLE,FILE_TAIL>\n
 <FILE_TAIL>[^\n]+
-# Every other byte of ordinary text
+# Control words: those read by their start, the rest as text but the
+# document's own switches; every other byte of ordinary text
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\\bgroup[A-Za-z]+
+<INITIAL,NEED_ITCORR>\\egroup[A-Za-z]+
+<AFTER_ITCORR>\\egroup[A-Za-z]+
+<INITIAL>\\(left|right)[A-Za-z]+
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>\\[A-Za-z]+
 <INITIAL>.
 """
 

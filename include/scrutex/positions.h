@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scrutex {
@@ -38,9 +39,21 @@ class LineIndex {
  private:
   std::size_t line_end(std::size_t line) const;  // before its line terminator
 
+  // A character's start in a long line and the UTF-16 units before it.
+  struct Mark {
+    std::size_t at;
+    int units;
+  };
+  const Mark &mark_before(std::size_t line, std::size_t offset) const;
+
   std::string_view text_;
   Encoding encoding_;
   std::vector<std::size_t> starts_;
+  // The units of a long line are counted once, a mark every so many bytes,
+  // as far as the positions asked for reach: a line with many warnings in it
+  // is not counted again for each one. Made as they are needed, so an index
+  // is used by one thread at a time.
+  mutable std::unordered_map<std::size_t, std::vector<Mark>> marks_;
 };
 
 }  // namespace scrutex

@@ -46,4 +46,20 @@ void assign_category(RunState &state, unsigned char c, bool active) {
     state.groups.make_ordinary(c);
 }
 
+void define_command(RunState &state, std::string_view name, const FontSwitch *to) {
+  auto &switches = state.declared.font_switches;
+  if (to != nullptr)
+    switches.insert_or_assign(std::string(name), *to);
+  else if (auto defined = switches.find(name); defined != switches.end())
+    switches.erase(defined);
+}
+
+const FontSwitch *font_switch(const RunState &state, std::string_view name) {
+  const auto &switches = state.declared.font_switches;
+  if (switches.empty()) return nullptr;
+  auto defined = switches.find(name);
+  return defined == switches.end() ? nullptr : &defined->second;
+}
+
 }  // namespace scrutex
+

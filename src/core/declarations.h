@@ -4,6 +4,8 @@
 // shortvrb and fancyvrb turn into \verb with themselves as the delimiter
 // (except in the arguments of \index and \glossary, which LaTeX reads with
 // every special character made ordinary, short verbs included).
+// The document may also define commands of its own as bare italic switches
+// (\def\X{\it}, \let\X\itshape), which then switch as \it or \em do.
 // A declaration holds from where it is read to the end of the check, across
 // files; it is run state, so two checks never share one. A \catcode that
 // gives a short verb's character another category holds, as in TeX, only to
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,15 +25,23 @@ namespace scrutex {
 
 struct RunState;
 
+// What a command of the document's own switches to: italic (\it, \itshape,
+// \sl, \slshape) or emphasis (\em), which toggles.
+enum class FontSwitch { italic, emphasis };
+
 struct Declarations {
   std::set<std::string, std::less<>> verbatim_environments;
   std::bitset<256> short_verbs;
   std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
   unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
+  bool class_read = false;                // a \documentclass was read as text in this check
   // The end of the \index or \glossary argument being read, where a short
-  // verb is an ordinary character, and the depth of the file it is in.
+  // verb is an ordinary character, and the opening of the file it is in: an
+  // offset means nothing in another file, even one read at the same depth.
   std::uint64_t sanitized_end = 0;
-  std::size_t sanitized_depth = 0;
+  std::uint64_t sanitized_opening = 0;
+  // The commands defined as italic switches, by name without the backslash.
+  std::map<std::string, FontSwitch, std::less<>> font_switches;
 };
 
 void declare_verbatim_environment(RunState &state, std::string_view name);
@@ -43,5 +54,11 @@ bool is_short_verb(const RunState &state, unsigned char c);
 // A \catcode gave c a category, until the group open here closes: any but
 // active makes a short verb of c ordinary, active makes it a short verb again.
 void assign_category(RunState &state, unsigned char c, bool active);
+
+// A definition of the command named (no backslash) as the switch given, or
+// as anything else (null), from here on.
+void define_command(RunState &state, std::string_view name, const FontSwitch *to);
+// What the command named switches to, or null for none.
+const FontSwitch *font_switch(const RunState &state, std::string_view name);
 
 }  // namespace scrutex

@@ -10,18 +10,24 @@ namespace scrutex {
 
 void GroupStack::allocate() { take_first_room(gstack_, gstack_size_); }
 
-// A new group is italic, a formula or picture code as the group it opens in
-// is; on an empty stack it is none of these.
+// A new group is italic, a formula, picture code, typewriter text, an index
+// entry, an alignment body or asked for a file as the group it opens in is;
+// on an empty stack it is none of these. A file asked for is asked for its own file's \input only.
 void GroupStack::inherit(group_record &record) const {
   if (depth_ == 0) {
     record.is_italic = 0;
-    record.in_formula = record.in_picture = false;
+    record.in_formula = record.in_picture = record.in_alignment = record.file_asked = false;
+    record.in_typewriter = record.in_index = false;
     return;
   }
   const group_record &outer = gstack_[depth_ - 1];
   record.is_italic = outer.is_italic;
   record.in_formula = outer.in_formula;
   record.in_picture = outer.in_picture;
+  record.in_alignment = outer.in_alignment;
+  record.file_asked = outer.file_asked;
+  record.in_typewriter = outer.in_typewriter;
+  record.in_index = outer.in_index;
 }
 
 const std::string *GroupStack::file_named(const char *name) {
@@ -44,6 +50,7 @@ group_record &GroupStack::push_record(int kind, const Spot &at) {
     record.is_italic = 1;
     record.in_formula = true;
   }
+  if (kind == GK_FILE) record.file_asked = false;
   record.source_file = at.file == entered_ ? entered_name_ : file_named(at.file);
   record.kind = kind;
   record.line = at.line;
@@ -62,9 +69,12 @@ void GroupStack::push(const char *opener, int kind, const Spot &at) {
 
 void GroupStack::underflow() { fail("Stack underflow", Status::stack_underflow); }
 
+// A description is a context: of a long text no more than the part a
+// warning shows is needed (and a byte more, to tell that it goes on), so
+// that describing one opener for many closers costs no more than its part.
 const char *GroupStack::describe(const char *prefix, const char *text,
                                  const char *suffix) {
-  returnval_.assign(prefix).append(text).append(suffix);
+  returnval_.assign(prefix).append(text, strnlen(text, context_shown + 1)).append(suffix);
   return returnval_.c_str();
 }
 

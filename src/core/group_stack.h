@@ -39,6 +39,10 @@ struct group_record {
   int is_italic;            // text inside the group is italic (0 or 1)
   bool in_formula;          // the group is part of a formula
   bool in_picture;          // the group is part of picture code
+  bool in_alignment;        // the group is part of an \halign or \valign body
+  bool file_asked;          // the group runs only if a file \IfFileExists asked for is there
+  bool in_typewriter;       // text inside the group is set in typewriter type
+  bool in_index;            // the group is the argument of \index or \glossary
   const std::string *source_file = nullptr;  // file in which the group opened, kept by the stack
   std::uint64_t begin, end; // the opener's bytes in that file
   std::bitset<256> ordinary_at_open;  // the characters made ordinary as the group opened
@@ -84,6 +88,27 @@ class GroupStack {
   }
   void set_top_in_picture(bool in_picture) {
     if (depth_ != 0) gstack_[depth_ - 1].in_picture = in_picture;
+  }
+  // Whether the top group is (in) the body of a TeX alignment, and whether
+  // it runs only once \IfFileExists has found its file; both are inherited
+  // as the flags above, but a file asked for is only asked in its own file.
+  bool top_in_alignment() const { return depth_ != 0 && gstack_[depth_ - 1].in_alignment; }
+  bool top_file_asked() const { return depth_ != 0 && gstack_[depth_ - 1].file_asked; }
+  void set_top_in_alignment() {
+    if (depth_ != 0) gstack_[depth_ - 1].in_alignment = true;
+  }
+  void set_top_file_asked() {
+    if (depth_ != 0) gstack_[depth_ - 1].file_asked = true;
+  }
+  // Whether the top group is typewriter text or an index entry; an empty
+  // stack is neither, and a new group inherits both.
+  bool top_in_typewriter() const { return depth_ != 0 && gstack_[depth_ - 1].in_typewriter; }
+  bool top_in_index() const { return depth_ != 0 && gstack_[depth_ - 1].in_index; }
+  void set_top_in_typewriter() {
+    if (depth_ != 0) gstack_[depth_ - 1].in_typewriter = true;
+  }
+  void set_top_in_index() {
+    if (depth_ != 0) gstack_[depth_ - 1].in_index = true;
   }
   const char *top_opener() const {
     return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener();
@@ -138,8 +163,7 @@ class GroupStack {
   const char *entered_ = nullptr;  // the name the file being read was entered by
   const std::string *entered_name_ = nullptr;
   int gstack_size_ = 10;  // capacity in records: 10, doubled when full
-  // The description made last. It grows with the text, so a long
-  // environment or file name is described whole.
+  // The description made last, of as much of the text as a warning shows.
   std::string returnval_;
   std::string closer_text_;  // the closer's description, kept while the opener's is made
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "reporter.h"
@@ -71,13 +72,17 @@ static_assert(in_code_order(), "one message per code, in the order of the codes"
 
 const Message &message_of(Code code) { return messages[static_cast<int>(code)]; }
 
+// The context is read no further than the byte after the part shown.
 void fill_in(std::string &text, const char *format, const char *context) {
   const char *conversion = std::strstr(format, "%s");
   if (conversion == nullptr) {
     text.assign(format);
     return;
   }
-  text.assign(format, conversion).append(context).append(conversion + 2);
+  std::size_t length = strnlen(context, context_shown + 1);
+  text.assign(format, conversion).append(context, std::min(length, context_shown));
+  if (length > context_shown) text.append("...");
+  text.append(conversion + 2);
 }
 
 void set_place(Place &place, const Spot &spot) {
@@ -151,13 +156,23 @@ void Reporter::warn(Code code, const Spot &at, const char *context) {
   hold();
 }
 
+// The pairs of one opener come one after another (its group stays open
+// while closers fail to match it), so the message made last is the one to
+// share.
+std::shared_ptr<const std::string> Reporter::opener_message(const char *opener_text) {
+  fill_in(opener_message_, message_of(Code::unmatched_opener).format, opener_text);
+  if (last_opener_ == nullptr || *last_opener_ != opener_message_)
+    last_opener_ = std::make_shared<const std::string>(opener_message_);
+  return last_opener_;
+}
+
 void Reporter::unmatched(const Spot &closer, const char *closer_text,
                          const Spot &opener, const char *opener_text) {
   Held &held = next_slot(Held::Kind::pair);
   fill(held.first, Code::unmatched_closer, closer, closer_text);
-  fill(held.second, Code::unmatched_opener, opener, opener_text);
-  held.first.partner = held.second.at;
-  held.second.partner = held.first.at;
+  set_place(held.second_at, opener);
+  held.second_message = opener_message(opener_text);
+  held.first.partner = held.second_at;
   hold();
 }
 

@@ -14,6 +14,8 @@ namespace {
 // well-formed sequence is a character of its own.
 std::size_t sequence_length(std::string_view text) { return std::max<std::size_t>(utf8_sequence(text), 1); }
 
+constexpr std::size_t mark_spacing = 256;
+
 }  // namespace
 
 // Most files have no carriage return, and their lines are found with memchr.
@@ -43,12 +45,38 @@ Position LineIndex::position(std::size_t offset) const {
   std::size_t at = starts_[line];
   if (encoding_ == Encoding::utf8) return {static_cast<int>(line), static_cast<int>(offset - at)};
   int units = 0;
+  if (offset - at >= mark_spacing) {
+    const Mark &mark = mark_before(line, offset);
+    at = mark.at;
+    units = mark.units;
+  }
   while (at < offset) {
     std::size_t length = sequence_length(text_.substr(at));
     units += length == 4 && at + length <= offset ? 2 : 1;
     at += std::min(length, offset - at);
   }
   return {static_cast<int>(line), units};
+}
+
+// The last mark at or before offset, in the line that holds it; the marks
+// are counted on as far as offset. A mark falls on the first character that
+// starts at or after its spacing, as counting from the line's start finds it.
+const LineIndex::Mark &LineIndex::mark_before(std::size_t line, std::size_t offset) const {
+  std::vector<Mark> &marks = marks_[line];
+  if (marks.empty()) marks.push_back({starts_[line], 0});
+  while (marks.back().at + mark_spacing <= offset) {
+    Mark next = marks.back();
+    std::size_t target = next.at + mark_spacing;
+    while (next.at < target) {
+      std::size_t length = sequence_length(text_.substr(next.at));
+      next.units += length == 4 ? 2 : 1;
+      next.at += length;
+    }
+    marks.push_back(next);
+  }
+  auto after = std::upper_bound(marks.begin(), marks.end(), offset,
+                                [](std::size_t at, const Mark &mark) { return at < mark.at; });
+  return *(after - 1);
 }
 
 Range LineIndex::range(std::size_t begin, std::size_t end) const {

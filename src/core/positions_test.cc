@@ -1,6 +1,10 @@
 #include "scrutex/positions.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
+
+#include "utf8.h"
 
 namespace scrutex {
 namespace {
@@ -48,6 +52,33 @@ TEST(LineIndex, MalformedSequencesCountByteByByte) {
   EXPECT_EQ(index.position(3), (Position{0, 3}));
   EXPECT_EQ(index.position(6), (Position{0, 6}));
   EXPECT_EQ(index.position(bad.size()), (Position{0, 10}));
+}
+
+// A long line is counted once, in marks; the positions asked for in any
+// order, inside characters too, are those a count from the line's start gives.
+int units_from(std::string_view text, std::size_t at, std::size_t offset) {
+  int units = 0;
+  while (at < offset) {
+    std::size_t length = std::max<std::size_t>(utf8_sequence(text.substr(at)), 1);
+    units += length == 4 && at + length <= offset ? 2 : 1;
+    at += std::min(length, offset - at);
+  }
+  return units;
+}
+
+TEST(LineIndex, LongLinesCountAsShortOnes) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += "ab\xe2\x82\xac\xf0\x9f\x98\x80\xff";
+  const std::string long_text = "x\n" + line + "\n" + line;
+  const std::size_t second = 2 + line.size() + 1;
+  LineIndex index(long_text, Encoding::utf16);
+  for (std::size_t offset : {3000ul, 2ul, 700ul, 701ul, 702ul, 2999ul, 3003ul, 3004ul, 4100ul,
+                             second + 2900, second + 257, long_text.size()}) {
+    std::size_t start = offset < second ? 2 : second;
+    EXPECT_EQ(index.position(offset), (Position{offset < second ? 1 : 2,
+                                                units_from(long_text, start, offset)}))
+        << offset;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ bool Reporter::read_through(const Held &held) const {
     case Held::Kind::warning: return !includes_.reading(held.first.at.file, held.first.at.line);
     case Held::Kind::pair:
       return !includes_.reading(held.first.at.file, held.first.at.line) &&
-             !includes_.reading(held.second.at.file, held.second.at.line);
+             !includes_.reading(held.second_at.file, held.second_at.line);
   }
   return true;
 }
@@ -67,11 +67,15 @@ void Reporter::hand_over(const Held &held) {
         sink_.warning(held.first);
       break;
     case Held::Kind::pair:
-      if (silenced(held.first) || silenced(held.second)) {
+      opener_line_.code = Code::unmatched_opener;
+      opener_line_.at = held.second_at;
+      opener_line_.message.assign(*held.second_message);
+      opener_line_.partner = held.first.at;
+      if (silenced(held.first) || silenced(opener_line_)) {
         silenced_count_ += 2;
       } else {
         sink_.warning(held.first);
-        sink_.warning(held.second);
+        sink_.warning(opener_line_);
       }
       break;
   }

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "directives.h"
@@ -14,6 +16,12 @@
 #include "scrutex/check.h"
 
 namespace scrutex {
+
+// A context longer than this many bytes is shown as its first this many
+// bytes and "...": what a warning prints stays in proportion to what it is
+// about, however long a name or a word is, while its range still covers all
+// of it.
+inline constexpr std::size_t context_shown = 256;
 
 // Where a warning stands while the check runs: the file's name as printed,
 // the line, and the byte range of the text the warning is about. The name
@@ -42,11 +50,14 @@ class Reporter {
 
  private:
   // What waits to be handed over: a warning, the two lines of an unmatched
-  // pair (one finding, silenced as a whole), or a file entered.
+  // pair (one finding, silenced as a whole), or a file entered. The opener's
+  // line of a pair is its place and its message; one opener may fail to
+  // match many closers, each its own pair, and they share its message.
   struct Held {
     enum class Kind { warning, pair, file } kind;
-    Warning first;   // the warning, the closer's line, or the file's name as its message
-    Warning second;  // the opener's line
+    Warning first;      // the warning, the closer's line, or the file's name as its message
+    Place second_at;    // the opener's line
+    std::shared_ptr<const std::string> second_message;
   };
 
   // The records are made in place, one after another, so that their strings
@@ -58,6 +69,7 @@ class Reporter {
   bool silenced(const Warning &warning) const;
   void release(bool all);
   void hand_over(const Held &held);
+  std::shared_ptr<const std::string> opener_message(const char *opener_text);
 
   Sink &sink_;
   const Silencing &silencing_;
@@ -68,6 +80,11 @@ class Reporter {
   std::size_t first_held_ = 0;
   std::size_t held_end_ = 0;
   std::size_t silenced_count_ = 0;
+  // The message of the opener last reported, for the pairs that share it,
+  // the one being made, and the opener's line as it is handed over.
+  std::shared_ptr<const std::string> last_opener_;
+  std::string opener_message_;
+  Warning opener_line_;
 };
 
 }  // namespace scrutex

@@ -36,6 +36,7 @@ struct RunState {
   std::string argument_name;       // the name of a \begin or \end that a run took whole
   ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread
   bool at_is_letter = false;       // between \makeatletter and \makeatother
+  bool french_spacing = false;     // between \frenchspacing and \nonfrenchspacing
   Declarations declared;           // verbatim environments and short verbs the document made
   bool nul_bytes_hidden = false;   // a file read so far held a NUL byte
   char *nul_bytes_shown_from = nullptr;  // the token whose action sees its NUL bytes

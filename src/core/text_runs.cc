@@ -42,6 +42,7 @@ enum Kind : std::uint8_t {
   tie,              // ~: double space
   sign,             // + -: dots between operators
   backquote,        // `: a quotation, a character code
+  punctuation,      // , ; : &: white space after it at a break or a cell's start
   end_of_run,       // % (a comment, with its directives) and NUL (the end of the text read)
 };
 
@@ -66,6 +67,7 @@ constexpr std::array<Kind, 256> kinds = [] {
   table['~'] = tie;
   table['+'] = table['-'] = sign;
   table['`'] = backquote;
+  table[','] = table[';'] = table[':'] = table['&'] = punctuation;
   table['%'] = table['\0'] = end_of_run;
   return table;
 }();
@@ -133,9 +135,10 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 79> commands = {{
+constexpr std::array<Command, 90> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
+    {"IfFileExists", starts_rule}, {"halign", starts_rule}, {"valign", starts_rule},
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
     {"above", starts_rule}, {"advance", starts_rule}, {"begin", starts_rule},
     {"begingroup", starts_rule}, {"bf", font_switch}, {"catcode", starts_rule},
@@ -148,20 +151,24 @@ constexpr std::array<Command, 79> commands = {{
     {"em", starts_rule | font_switch}, {"emph", starts_rule}, {"enewcommand", starts_rule},
     {"end", starts_rule}, {"endgroup", starts_rule}, {"expandafter", starts_rule},
     {"fbox", starts_rule}, {"font", starts_rule}, {"footnote", after_space},
+    {"foreach", starts_rule}, {"frenchspacing", starts_rule},
     {"gdef", starts_rule}, {"glossary", starts_rule}, {"gnewcommand", starts_rule},
     {"hbox", starts_rule}, {"hskip", starts_rule}, {"include", starts_rule},
     {"index", starts_rule}, {"input", starts_rule}, {"intertext", starts_rule},
-    {"it", starts_rule | font_switch}, {"lstnewenvironment", starts_rule},
+    {"it", starts_rule | font_switch}, {"let", starts_rule}, {"lstnewenvironment", starts_rule},
     {"makeatletter", starts_rule}, {"makeatother", starts_rule}, {"mbox", starts_rule},
     {"mediumseries", font_switch}, {"newcommand", starts_rule},
     {"newenvironment", starts_rule}, {"newminted", starts_rule},
-    {"newtcblisting", starts_rule}, {"normalshape", starts_rule | font_switch},
+    {"newtcblisting", starts_rule}, {"nonfrenchspacing", starts_rule},
+    {"normalshape", starts_rule | font_switch},
     {"openout", starts_rule}, {"oplus", operator_dots}, {"otimes", operator_dots},
+    {"pgfkeys", starts_rule}, {"pgfset", starts_rule},
     {"providecommand", starts_rule}, {"ref", after_space}, {"renewcommand", starts_rule},
     {"renewenvironment", starts_rule}, {"rm", font_switch}, {"sc", font_switch},
     {"sf", font_switch}, {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
-    {"subfile", starts_rule}, {"tikz", starts_rule}, {"times", operator_dots},
-    {"tt", font_switch}, {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
+    {"subfile", starts_rule}, {"tikz", starts_rule}, {"tikzset", starts_rule},
+    {"times", operator_dots}, {"tt", starts_rule | font_switch}, {"ttfamily", starts_rule},
+    {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
     {"xnewcommand", starts_rule},
 }};
 constexpr std::array<Command, 6> prefixes = {{
@@ -312,6 +319,7 @@ class TextRun {
   bool spaced_command(const Byte *backslash_at) const;
   bool sentence_end_rule(const Byte *word, const Byte *mark) const;
   bool correction_after(const Byte *p) const;
+  bool space_at_break(const Byte *p) const;
   bool white_space_starts_rule(const Byte *next) const;
   const Byte *after_word(const Byte *p, const Byte *end) const;
   const Byte *past_plain_words(const Byte *p);
@@ -323,7 +331,7 @@ class TextRun {
   const Byte *quote_start(const Byte *p) const;
 
   const Byte *limit_;
-  const Byte *taken_to_ = nullptr;  // where the run began, or the end of its last token
+  const Byte *taken_to_ = nullptr;  // where the run began, or where its last token or pair ended
   const std::bitset<256> &short_verbs_;
   const TextTokens &take_;
   void *scanner_;
@@ -465,6 +473,14 @@ bool TextRun::sentence_end_rule(const Byte *word, const Byte *mark) const {
   return unseen(p) || (p[0] == '\\' && (unseen(p + 1) || p[1] == '/'));
 }
 
+// White space at p after punctuation or a cell's start (, ; : & or \\)
+// before a reference (no tie needed) or a tie or \space (a blank TeX drops).
+bool TextRun::space_at_break(const Byte *p) const {
+  const Byte *end = past_white_space(p);
+  if (end == p) return false;
+  return unseen(end) || *end == '~' || (*end == '\\' && spaced_command(end));
+}
+
 // White space before next, a byte that is no white space, where next is no
 // letter.
 bool TextRun::white_space_starts_rule(const Byte *next) const {
@@ -531,10 +547,21 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 }
 
 // The name of a command, from name_from to end, with its uses: the next
-// position after its backslash, or null where a rule starts on that.
+// position after its backslash, or null where a rule starts on that. The
+// rule for a control word that no other rule names gives back all but its
+// backslash, as the catch-all would take it, but for a font switch of the
+// document's own and a name that ends in two capitals before a sentence
+// mark, which it takes whole.
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
+  if (take_.is_font_switch != nullptr &&
+      take_.is_font_switch(scanner_, reinterpret_cast<const char *>(name_from),
+                           std::size_t(end - name_from)))
+    return nullptr;
+  if ((*end == '.' || *end == '!' || *end == '?') && end - name_from >= 2 && is_upper(end[-1]) &&
+      is_upper(end[-2]))
+    return nullptr;
   if ((uses & operator_dots) && dots_after_gap(end, "\\ldots")) return nullptr;
   // The name is a word of the text after the backslash, unless another
   // letter goes on with it.
@@ -547,14 +574,15 @@ const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
 // after it too), or null where a rule starts. A backslash before a
 // backslash, a percent sign, a brace or a dollar sign is a token of two
 // bytes that does nothing (but a backslash before \bf and the like begins a
-// font switch). One before a mark and a backquote begins a rule of its own
-// (``\,`: a thin space, and no mark before the quote).
+// font switch, and one before white space may begin a row), as is a
+// backslash before , ; : or &. One before another mark and a backquote
+// begins a rule of its own (\.`: an accent, and no mark before the quote).
 const Byte *TextRun::after_backslash(const Byte *p) const {
   const Byte *next = p + 1;
   if (unseen(next)) return nullptr;
   Byte b = *next;
-  if (b == '\\') return font_switch_with_argument(next) ? nullptr : p + 2;
-  if (b == '%' || b == '{' || b == '}' || b == '$') return p + 2;
+  if (b == '\\') return font_switch_with_argument(next) || space_at_break(p + 2) ? nullptr : p + 2;
+  if (b == '%' || b == '{' || b == '}' || b == '$' || kinds[b] == punctuation) return p + 2;
   if (b == '/' || b == '(' || b == ')' || b == '[' || b == ']' || b == '@') return nullptr;
   if (!is_ascii_letter(b))
     return quote_marks[b] && (unseen(next + 1) || next[1] == '`') ? nullptr : next;
@@ -569,7 +597,7 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
 // or where the text read ends after them, it ends where the quote starts
 // instead: every byte it took is one the catch-all takes, so it may end at
 // any. Letters and marks hold no line end, and the run goes back no
-// further than where it began or its last token ended. A command's name
+// further than where it began or its last token or pair (\,) ended. A command's name
 // before a backquote, and a mark after a backslash, have ended the run
 // before.
 [[gnu::always_inline]] inline bool TextRun::quote_ahead(const Byte *p) const {
@@ -648,7 +676,7 @@ Run TextRun::from(const Byte *p) {
   static void *const cases[] = {&&on_plain, &&on_letter, &&on_white_space, &&on_white_space,
                                 &&on_carriage_return, &&on_backslash, &&on_open_brace,
                                 &&on_close_brace, &&on_dollar, &&on_mark, &&on_period, &&on_tie,
-                                &&on_sign, &&on_backquote, &&on_end_of_run};
+                                &&on_sign, &&on_backquote, &&on_punctuation, &&on_end_of_run};
   static_assert(std::size(cases) == end_of_run + 1);
   const Byte *next;
 #define GO_ON             \
@@ -687,6 +715,7 @@ Run TextRun::from(const Byte *p) {
   }
  on_backslash: {
     if (const Byte *after = after_backslash(p)) {
+      if (after == p + 2) taken_to_ = after;  // a pair such as \, holds no closing quote
       p = after;
       GO_ON;
     }
@@ -731,6 +760,9 @@ Run TextRun::from(const Byte *p) {
  on_backquote:
     if ((p > taken_to_ && in_quote[p[-1]]) || unseen(next) || *next == '`' || *next == '\\')
       return ends_in_quote(p);  // a closing quote, or an opening one, or a character code
+    goto plain_byte;
+ on_punctuation:
+    if (space_at_break(next)) return ends(p);
     goto plain_byte;
  on_end_of_run:
     if (*p == '%' && !starts_rule_with_next(next)) {  // dots in a list may begin with %,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 
 namespace scrutex {
 
@@ -33,6 +34,9 @@ using TakeToken = bool (*)(void *scanner, const char *at, const char *end, int l
 // delimiters of a formula, \begin or \end with its argument).
 struct TextTokens {
   TakeToken open_brace, close_brace, dollar, comment, command;
+  // Whether the document made the command named a font switch of its own;
+  // null where it made none.
+  bool (*is_font_switch)(void *scanner, const char *name, std::size_t size);
 };
 
 // From a byte where the scanner reads text. The text read so far ends at

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,8 +32,13 @@ struct Read {
     return read.goes_on;
   }
 
+  // The document made \\italic a font switch of its own.
+  static bool is_font_switch(void *, const char *name, std::size_t size) {
+    return std::string_view(name, size) == "italic";
+  }
+
   scrutex::Run text(const std::bitset<256> &short_verbs = {}) {
-    const scrutex::TextTokens every_kind{take, take, take, take, take};
+    const scrutex::TextTokens every_kind{take, take, take, take, take, is_font_switch};
     return scrutex::text_run(from(), limit(), short_verbs, every_kind, this);
   }
   scrutex::Run definition() { return scrutex::definition_run(from(), limit(), false, take, this); }
@@ -64,14 +70,21 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"an \\end{a\rb} c", 3, 0},
       {"an \\begin{x", 3, 0},         // the closing brace may come in the next read
       {"a ,\\cdots, b", 1, 0},       // dots in a list, from the blank before the comma
+      {"see, \\ref{x} and more", 3, 0},  // no tie needed: from the comma
+      {"a & ~b c", 2, 0},            // a blank at a cell's start, from the &
+      {"x \\\\ ~y z", 2, 0},          // or after \\ (the row's end)
+      {"a\\, b c", 5, 0},            // \, is a token of its own, no comma
+      {"the \\natBC. The end", 4, 0},  // a name that ends in capitals before a mark
+      {"an \\italic b", 3, 0},       // a font switch of the document's own
+      {"an \\italics b", 11, 0},     // but not a longer name
       // A closing quote from the word before its marks, or from the first
-      // of the marks alone; none after a thin space, a control symbol.
+      // of the marks alone; none after a control symbol.
       {"see arrows.)`` b", 4, 0},
       {"see arrows;` b", 4, 0},
       {"at 5.`` b", 4, 0},
       {"so (a), b);` c", 8, 0},
-      {"so \\,` c", 3, 0},
-      {"so \\,. c", 6, 0},
+      {"so \\.` c", 3, 0},
+      {"so \\.. c", 6, 0},
       {"(ab,", 1, 0},                // the backquote may come in the next read
       {"(ab.", 1, 0},
       {"x \\", 1, 0},                // white space before a command the next read brings

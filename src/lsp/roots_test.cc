@@ -71,10 +71,11 @@ TEST_F(Workspace, OpenBuffersBeforeTheDisk) {
 // The HoTT book's main.tex has the class and is pulled in by a file for each
 // edition, of which formal.tex's comment names hott-online.tex; covers and
 // errata with classes of their own pull in some of main.tex's files too. A
-// chapter's root is the edition, the file the web page checks; a file that
-// the check from the edition does not read (main.tex's preamble, after the
-// edition's definitions) has main.tex, the next that reaches it.
-TEST(Roots, TheHottBooksNamedEditionAndThenItsMainFile) {
+// chapter's root is the edition, the file the web page checks, and so is
+// that of a file of main.tex's preamble: the edition sets options and reads
+// main.tex, whose class line is the first, so its preamble is the
+// document's and read from the edition too.
+TEST(Roots, TheHottBooksFilesAllHaveTheEditionItsCommentNames) {
   const std::filesystem::path corpus_book = std::filesystem::path(SCRUTEX_CORPUS) / "HoTT-book";
   if (!std::filesystem::exists(corpus_book)) GTEST_SKIP() << SCRUTEX_NO_CORPUS;
   const std::string book = std::filesystem::canonical(corpus_book).string();  // as a URI gives it
@@ -82,7 +83,7 @@ TEST(Roots, TheHottBooksNamedEditionAndThenItsMainFile) {
   DocumentStore documents;
   const std::pair<const char *, const char *> cases[] = {
       {"basics.tex", "hott-online.tex"}, {"formal.tex", "hott-online.tex"},
-      {"macros.tex", "main.tex"}, {"bmpsize-hack.tex", "main.tex"}};
+      {"macros.tex", "hott-online.tex"}, {"bmpsize-hack.tex", "hott-online.tex"}};
   for (const auto &[name, root] : cases)
     EXPECT_EQ(find_root(book + "/" + name, *disk.read(book + "/" + name), {book}, documents, disk),
               book + "/" + root)
