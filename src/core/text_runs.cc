@@ -715,7 +715,7 @@ Run TextRun::from(const Byte *p) {
   }
  on_backslash: {
     if (const Byte *after = after_backslash(p)) {
-      if (after == p + 2) taken_to_ = after;  // a pair such as \, holds no closing quote
+      if (after == p + 2 && !is_ascii_letter(p[1])) taken_to_ = after;  // a pair such as \,
       p = after;
       GO_ON;
     }

@@ -84,7 +84,8 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"at 5.`` b", 4, 0},
       {"so (a), b);` c", 8, 0},
       {"so \\.` c", 3, 0},
-      {"so \\.. c", 6, 0},
+      {"so \\.. c", 4, 0},
+      {"an \\a,` b", 4, 0},          // a one-letter name is a word before its marks
       {"(ab,", 1, 0},                // the backquote may come in the next read
       {"(ab.", 1, 0},
       {"x \\", 1, 0},                // white space before a command the next read brings
