@@ -55,9 +55,9 @@ std::vector<CodeAction> warning_actions(const FileFindings &file, const LineInde
   return actions;
 }
 
-std::size_t mendable_count(const FileFindings &file) {
+std::size_t mendable_count(const FileFindings &file, const std::set<Code> &kinds) {
   return std::count_if(file.findings.begin(), file.findings.end(), [&](const Finding &finding) {
-    return quick_fix(finding.warning(), file.text).has_value();
+    return kinds.count(finding.code) && quick_fix(finding.warning(), file.text).has_value();
   });
 }
 

@@ -3,6 +3,7 @@
 // needs no judgement at once (fix all).
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ namespace scrutex::lsp {
 std::vector<CodeAction> warning_actions(const FileFindings &file, const LineIndex &index,
                                         const Range &range, const std::string &uri);
 
-// How many of the file's warnings have a mend.
-std::size_t mendable_count(const FileFindings &file);
+// How many of the file's warnings of the kinds given have a mend.
+std::size_t mendable_count(const FileFindings &file, const std::set<Code> &kinds);
 
 // The file's fix all as one action of the kind given, naming the warnings
 // it mends; nothing when it mends none.

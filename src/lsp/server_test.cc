@@ -315,8 +315,8 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   ASSERT_EQ(written[0]["result"].size(), 1u);
   json all = written[0]["result"][0];
   EXPECT_EQ(all["kind"], "source.fixAll.scrutex");
-  EXPECT_EQ(all["title"], "Fix the 3 warnings that need no judgement");
-  EXPECT_EQ(all["diagnostics"].size(), 3u);
+  EXPECT_EQ(all["title"], "Fix the 2 warnings that need no judgement");
+  EXPECT_EQ(all["diagnostics"].size(), 2u);
   // The same among the quick fixes of a line, after those of its warnings.
   json quick = written[1]["result"].back();
   EXPECT_EQ(quick["kind"], "quickfix");
@@ -326,8 +326,26 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
                                             {"contentChanges", changes_of(all, chapter_uri)}});
   std::vector<std::string> codes;
   for (const json &diagnostic : diagnostics_of(session.run(), chapter_uri)) codes.push_back(diagnostic["code"]);
-  // The space before the dots is left: without it they would want \dots.
-  EXPECT_EQ(codes, (std::vector<std::string>{"space-before-mark"}));
+  // The font switch's mend needs judgement; the space before the dots is
+  // left besides: without it they would want \dots.
+  EXPECT_EQ(codes, (std::vector<std::string>{"font-switch-with-argument", "space-before-mark"}));
+}
+
+// The writer's fixAll setting widens what fix all takes.
+TEST_F(Book, FixAllTakesTheKindsTheSettingNames) {
+  start({{"fixAll", {"missing-tie", "font-switch-with-argument"}}});
+  session.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                  {"contentChanges", {{{"text", "See Figure \\ref{a}\nand \\bf{x} NASA. Then\n"}}}}});
+  session.run();
+  session.request(2, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  json all = session.run()[0]["result"][0];
+  EXPECT_EQ(all["title"], "Fix the 2 warnings that need no judgement");
+  std::vector<std::string> codes;
+  for (const json &diagnostic : all["diagnostics"]) codes.push_back(diagnostic["code"]);
+  EXPECT_EQ(codes, (std::vector<std::string>{"missing-tie", "font-switch-with-argument"}));
 }
 
 TEST_F(Book, HoverShowsTheCatalogueOnTheWarning) {
