@@ -4,6 +4,8 @@
 // shortvrb and fancyvrb turn into \verb with themselves as the delimiter
 // (except in the arguments of \index and \glossary, which LaTeX reads with
 // every special character made ordinary, short verbs included).
+// Commands whose brace argument is no text (code, or words LaTeX never
+// typesets) are named by the document's skip directives.
 // A declaration holds from where it is read to the end of the check, across
 // files; it is run state, so two checks never share one. A \catcode that
 // gives a short verb's character another category holds, as in TeX, only to
@@ -25,6 +27,7 @@ struct RunState;
 struct Declarations {
   std::set<std::string, std::less<>> verbatim_environments;
   std::bitset<256> short_verbs;
+  std::set<std::string, std::less<>> skipped_commands;  // names without the backslash
   std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
   unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
   // The end of the \index or \glossary argument being read, where a short
@@ -36,6 +39,9 @@ struct Declarations {
 void declare_verbatim_environment(RunState &state, std::string_view name);
 // The declared name as it is kept for the rest of the check, or null.
 const char *declared_verbatim_environment(const RunState &state, std::string_view name);
+
+void declare_skipped_command(RunState &state, std::string_view name);
+bool is_skipped_command(const RunState &state, std::string_view name);
 
 void declare_short_verb(RunState &state, unsigned char c);
 void undeclare_short_verb(RunState &state, unsigned char c);

@@ -116,7 +116,7 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 77> commands = {{
+constexpr std::array<Command, 79> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
     {"MakeShortVerb", starts_rule}, {"UndefineShortVerb", starts_rule},
@@ -134,9 +134,9 @@ constexpr std::array<Command, 77> commands = {{
     {"gdef", starts_rule}, {"glossary", starts_rule}, {"gnewcommand", starts_rule},
     {"hbox", starts_rule}, {"hskip", starts_rule}, {"include", starts_rule},
     {"index", starts_rule}, {"input", starts_rule}, {"intertext", starts_rule},
-    {"it", starts_rule | font_switch}, {"lstnewenvironment", starts_rule},
+    {"it", starts_rule | font_switch}, {"lstinline", starts_rule}, {"lstnewenvironment", starts_rule},
     {"makeatletter", starts_rule}, {"makeatother", starts_rule}, {"mbox", starts_rule},
-    {"mediumseries", font_switch}, {"newcommand", starts_rule},
+    {"mediumseries", font_switch}, {"mintinline", starts_rule}, {"newcommand", starts_rule},
     {"newenvironment", starts_rule}, {"newminted", starts_rule},
     {"newtcblisting", starts_rule}, {"normalshape", starts_rule | font_switch},
     {"openout", starts_rule}, {"oplus", operator_dots}, {"otimes", operator_dots},
@@ -232,10 +232,10 @@ const char *comment_end(const char *percent, const void *limit) {
 
 class TextRun {
  public:
-  TextRun(const char *limit, const std::bitset<256> &short_verbs, const TextTokens &take,
-          void *scanner)
+  TextRun(const char *limit, const Declarations &declared, const TextTokens &take, void *scanner)
       : limit_(reinterpret_cast<const Byte *>(limit)),
-        short_verbs_(short_verbs),
+        short_verbs_(declared.short_verbs),
+        skipped_commands_(declared.skipped_commands),
         take_(take),
         scanner_(scanner) {}
 
@@ -244,12 +244,13 @@ class TextRun {
  private:
   Run ends(const Byte *at) const { return Run{reinterpret_cast<const char *>(at), lines_}; }
   // Hands the token over with the line ends before it; whether the run goes on.
-  // A comment may declare a short verb.
+  // A comment may declare a short verb or a skipped command.
   bool taken(TakeToken take, const Byte *at, const Byte *end) {
     bool goes_on = take(scanner_, reinterpret_cast<const char *>(at),
                         reinterpret_cast<const char *>(end), lines_);
     lines_ = 0;
     any_short_verb_ = short_verbs_.any();
+    any_skipped_command_ = !skipped_commands_.empty();
     return goes_on;
   }
   bool unseen(const Byte *p) const { return p >= limit_; }
@@ -275,9 +276,11 @@ class TextRun {
     return std::string_view(reinterpret_cast<const char *>(from), std::size_t(to - from));
   }
   // The uses of the command named from from to to, a name of at least one
-  // letter that ends before the end of the text read.
+  // letter that ends before the end of the text read. The rule for control
+  // words acts on a command whose argument the document skips.
   std::uint8_t uses_of_name(const Byte *from, const Byte *to) const {
     std::string_view text = name(from, to);
+    if (any_skipped_command_ && skipped_commands_.count(text)) return starts_rule;
     if (from + 8 > limit_) return uses_of(text, head_of(text));
     std::uint64_t head;
     std::memcpy(&head, from, 8);
@@ -302,9 +305,11 @@ class TextRun {
 
   const Byte *limit_;
   const std::bitset<256> &short_verbs_;
+  const std::set<std::string, std::less<>> &skipped_commands_;
   const TextTokens &take_;
   void *scanner_;
   bool any_short_verb_ = short_verbs_.any();
+  bool any_skipped_command_ = !skipped_commands_.empty();
   int lines_ = 0;
 };
 
@@ -693,9 +698,9 @@ Run TextRun::from(const Byte *p) {
 
 }  // namespace
 
-Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
+Run text_run(const char *from, const char *limit, const Declarations &declared,
              const TextTokens &take, void *scanner) {
-  return TextRun(limit, short_verbs, take, scanner).from(reinterpret_cast<const Byte *>(from));
+  return TextRun(limit, declared, take, scanner).from(reinterpret_cast<const Byte *>(from));
 }
 
 // In a definition body only a percent sign (a comment), a brace, a line end

@@ -3,7 +3,6 @@
 // the tokens they hand over on the way.
 #include "text_runs.h"
 
-#include <bitset>
 #include <string>
 #include <vector>
 
@@ -31,9 +30,9 @@ struct Read {
     return read.goes_on;
   }
 
-  scrutex::Run text(const std::bitset<256> &short_verbs = {}) {
+  scrutex::Run text(const scrutex::Declarations &declared = {}) {
     const scrutex::TextTokens every_kind{take, take, take, take, take};
-    return scrutex::text_run(from(), limit(), short_verbs, every_kind, this);
+    return scrutex::text_run(from(), limit(), declared, every_kind, this);
   }
   scrutex::Run definition() { return scrutex::definition_run(from(), limit(), false, take, this); }
 
@@ -118,11 +117,24 @@ TEST(TextRuns, HandBracesDollarSignsAndCommentsOver) {
 }
 
 TEST(TextRuns, EndOnAShortVerb) {
-  std::bitset<256> short_verbs;
+  scrutex::Declarations declared;
   Read read("a|b|c d");
-  EXPECT_EQ(read.at(read.text(short_verbs).end), 5u);
-  short_verbs.set('|');
-  EXPECT_EQ(read.at(read.text(short_verbs).end), 1u);
+  EXPECT_EQ(read.at(read.text(declared).end), 5u);
+  declared.short_verbs.set('|');
+  EXPECT_EQ(read.at(read.text(declared).end), 1u);
+}
+
+// A skipped command's backslash is left to the rule for control words;
+// another name that starts with it is a word as before.
+TEST(TextRuns, EndOnASkippedCommand) {
+  scrutex::Declarations declared;
+  Read read("a \\cs{x} \\cst b");
+  EXPECT_GT(read.at(read.text(declared).end), 9u);
+  declared.skipped_commands.insert("cs");
+  Read skipped("a \\cs{x} \\cst b");
+  EXPECT_EQ(skipped.at(skipped.text(declared).end), 2u);
+  Read other("a \\cst b");
+  EXPECT_GT(other.at(other.text(declared).end), 2u);
 }
 
 TEST(TextRuns, DefinitionBodiesHandOverTheirBraces) {
