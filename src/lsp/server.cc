@@ -179,7 +179,8 @@ json Server::code_action(const json &params) {
   std::string path = *path_of(at.uri);  // there are findings for it
   LineIndex index(file->text, encoding_);
   if (wants_kind(at, quickfix_kind)) {
-    std::vector<CodeAction> on_warnings = warning_actions(*file, index, at.range, at.uri);
+    std::vector<CodeAction> on_warnings =
+        warning_actions(*file, index, at.range, at.uri, root_file(root_publishing(path)), encoding_);
     for (const CodeAction &action : on_warnings) actions.push_back(action);
     // Beside a mend, the mends of the whole file, when there are others.
     bool mends = std::any_of(on_warnings.begin(), on_warnings.end(),
@@ -209,6 +210,12 @@ const FixAll &Server::fixed_all(const std::string &path, FileFindings &file) {
   };
   file.fixed_all = fix_all(file.warnings(), file.text, check_again, settings_.fixed_all);
   return *file.fixed_all;
+}
+
+// The root as the client has it: its open buffer, else the saved file.
+RootFile Server::root_file(const std::string &root) {
+  if (const Document *open = documents_.by_path(root)) return RootFile{open->uri, open->text};
+  return RootFile{uri_of(root), disk_.read(root).value_or("")};
 }
 
 std::string Server::root_publishing(const std::string &path) const {

@@ -237,8 +237,14 @@ TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
   for (const json &action : actions) titles.push_back(action["title"]);
   EXPECT_EQ(titles, (std::vector<std::string>{
                         "Remove the space after the `{`", "Silence unwanted-space-after-brace on this line",
-                        "Silence unwanted-space-after-brace in this file", "Silence unmatched-opener on this line",
-                        "Silence unmatched-opener in this file"}));
+                        "Silence unwanted-space-after-brace in this file",
+                        "Silence unwanted-space-after-brace in the whole document",
+                        "Silence unmatched-opener on this line", "Silence unmatched-opener in this file",
+                        "Silence unmatched-opener in the whole document"}));
+  // The whole document is switched off at the top of its root, which the
+  // editor has not opened: its saved text.
+  EXPECT_EQ(actions[3]["edit"]["changes"][main_uri],
+            (json{{{"range", range(0, 0, 0, 0)}, {"newText", "% scrutex: off unwanted-space-after-brace\n"}}}));
   EXPECT_EQ(actions[0]["kind"], "quickfix");
   EXPECT_EQ(actions[0]["isPreferred"], true);
   EXPECT_FALSE(actions[1].contains("isPreferred"));
@@ -272,7 +278,7 @@ TEST_F(Book, ActionsAtTheStartOfAWarnedLineAndSilencingThere) {
                   {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
                    {"context", {{"diagnostics", json::array()}}}});
   json actions = session.run()[0]["result"];
-  ASSERT_EQ(actions.size(), 5u);
+  ASSERT_EQ(actions.size(), 7u);
   EXPECT_EQ(actions[1]["title"], "Silence unwanted-space-after-brace on this line");
   session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
                                             {"contentChanges", changes_of(actions[1], chapter_uri)}});
