@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -151,48 +152,53 @@ TEST(FixAll, TakesOnlyTheKindsThatNeedNoJudgementByDefault) {
 }
 
 #ifdef SCRUTEX_CORPUS
-// Every file of the corpus checked on its own, all its mends at once.
-TEST(FixAll, MendsEachCorpusFileAndNothingElse) {
+// Each .tex file of the corpus, with its bytes, checked on its own.
+void for_each_corpus_file(const std::function<void(const std::filesystem::path &, const std::string &)> &take) {
   std::filesystem::path corpus = SCRUTEX_CORPUS;
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
-  std::size_t mended = 0;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".tex") continue;
     std::ifstream in(entry.path(), std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(fix_all_problem(text, &mended), "") << entry.path();
+    take(entry.path(), std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
   }
-  EXPECT_GT(mended, 1000u);
+}
+
+// Every file of the corpus, all its mends at once.
+TEST(FixAll, MendsEachCorpusFileAndNothingElse) {
+  std::size_t mended = 0;
+  for_each_corpus_file([&](const std::filesystem::path &path, const std::string &text) {
+    EXPECT_EQ(fix_all_problem(text, &mended), "") << path;
+  });
+  if (!::testing::Test::IsSkipped()) {
+    EXPECT_GT(mended, 1000u);
+  }
 }
 
 // Every file of the corpus with the default kinds: the edits are exactly
 // the mends of the warnings it names, all of the kinds that need no
 // judgement, and the HoTT book's cleveref format strings stay as they are.
 TEST(FixAll, MendsOnlyTheKindsThatNeedNoJudgementInTheCorpus) {
-  std::filesystem::path corpus = SCRUTEX_CORPUS;
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
   std::size_t mended = 0;
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (entry.path().extension() != ".tex") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for_each_corpus_file([&](const std::filesystem::path &path, const std::string &text) {
     std::vector<Warning> before = warnings_of(text);
     scrutex::FixAll all = scrutex::fix_all(before, text, warnings_of, scrutex::default_fix_all_kinds());
     std::set<std::tuple<std::uint64_t, std::uint64_t, std::string>> mends, edits;
     for (std::size_t i : all.mended) {
-      EXPECT_TRUE(scrutex::fix_all_takes(before[i].code)) << entry.path() << ": " << before[i].message;
+      EXPECT_TRUE(scrutex::fix_all_takes(before[i].code)) << path << ": " << before[i].message;
       std::optional<scrutex::Fix> mend = scrutex::quick_fix(before[i], text);
       ASSERT_TRUE(mend);
       for (const scrutex::Edit &edit : mend->edits) mends.emplace(edit.begin, edit.end, edit.replacement);
     }
     for (const scrutex::Edit &edit : all.fix.edits) edits.emplace(edit.begin, edit.end, edit.replacement);
-    EXPECT_EQ(edits, mends) << entry.path();
-    if (entry.path().filename() == "macros.tex" && entry.path().parent_path().filename() == "HoTT-book") {
-      EXPECT_EQ(applied(all.fix, text), text);
+    EXPECT_EQ(edits, mends) << path;
+    if (path.filename() == "macros.tex" && path.parent_path().filename() == "HoTT-book") {
+      EXPECT_TRUE(all.fix.edits.empty());
     }
     mended += all.mended.size();
+  });
+  if (!::testing::Test::IsSkipped()) {
+    EXPECT_GT(mended, 500u);
   }
-  EXPECT_GT(mended, 500u);
 }
 #endif
 

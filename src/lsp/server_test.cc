@@ -162,6 +162,16 @@ class Book : public ::testing::Test {
                    {{"textDocument", {{"uri", chapter_uri}, {"languageId", "latex"}, {"version", 1},
                                       {"text", chapter_text}}}});
   }
+  // The chapter's whole text replaced, as an editor sends an edit.
+  void change_chapter(const std::string &text) {
+    session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                              {"contentChanges", {{{"text", text}}}}});
+  }
+  void ask_fix_all(int id) {
+    session.request(id, "textDocument/codeAction",
+                    {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                     {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  }
   static json range(int line, int from, int to_line, int to) {
     return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", to_line}, {"character", to}}}};
   }
@@ -307,13 +317,9 @@ TEST_F(Book, HoverOverAMisspeltDirectiveSaysWhatItDoesAndExplainsTheWarning) {
 
 TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   start();
-  session.notify("textDocument/didChange",
-                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
-                  {"contentChanges", {{{"text", "See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} ...\n"}}}}});
+  change_chapter("See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} ...\n");
   session.run();
-  session.request(2, "textDocument/codeAction",
-                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
-                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  ask_fix_all(2);
   session.request(3, "textDocument/codeAction",
                   {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
                    {"context", {{"diagnostics", json::array()}}}});
@@ -340,13 +346,9 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
 // The writer's fixAll setting widens what fix all takes.
 TEST_F(Book, FixAllTakesTheKindsTheSettingNames) {
   start({{"fixAll", {"missing-tie", "font-switch-with-argument"}}});
-  session.notify("textDocument/didChange",
-                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
-                  {"contentChanges", {{{"text", "See Figure \\ref{a}\nand \\bf{x} NASA. Then\n"}}}}});
+  change_chapter("See Figure \\ref{a}\nand \\bf{x} NASA. Then\n");
   session.run();
-  session.request(2, "textDocument/codeAction",
-                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
-                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  ask_fix_all(2);
   json all = session.run()[0]["result"][0];
   EXPECT_EQ(all["title"], "Fix the 2 warnings that need no judgement");
   std::vector<std::string> codes;
