@@ -36,10 +36,9 @@ import tempfile
 import threading
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from corpus import documents, make_big, make_prose  # noqa: E402
+from corpus import DEFAULT_CORPUS, REPO, corpus_or_exit, documents, make_big, make_prose  # noqa: E402
 from pathological import LETTER, NUL, SHAPES, document  # noqa: E402
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MB = 1e6
 SPAWN = None  # path of bench_spawn, set once it is built
 
@@ -200,8 +199,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(REPO, "build-bench"),
                         help="build directory (default: build-bench)")
-    parser.add_argument("--corpus", default=os.path.join(os.path.dirname(REPO),
-                                                         "shared", "corpus"))
+    parser.add_argument("--corpus", default=DEFAULT_CORPUS,
+                        help="the corpus folder (default: $SCRUTEX_CORPUS, else ../shared/corpus)")
     parser.add_argument("--runs", type=int, default=5, help="runs per input (default 5)")
     parser.add_argument("--tables", help="flex table flag to build with, e.g. -Cf")
     parser.add_argument("--big-bytes", type=int, default=52428800)
@@ -214,6 +213,8 @@ def main():
                         help="one more checker binary to measure side by side")
     args = parser.parse_args()
     inputs = args.only or ["corpus", "big", "prose", "huge", "pathological"]
+    if set(inputs) - {"pathological"}:  # the others are made of the corpus
+        corpus_or_exit(args.corpus, "bench/run.sh")
 
     global SPAWN
     scrutex, floor, SPAWN, mode = build(args.build, args.tables)

@@ -2,6 +2,21 @@
 author would make over each project, and the big document made of it."""
 import os
 import re
+import sys
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Beside the repository, where the shared checkout keeps it, unless
+# SCRUTEX_CORPUS names another folder.
+DEFAULT_CORPUS = os.environ.get("SCRUTEX_CORPUS") or os.path.join(os.path.dirname(REPO), "shared", "corpus")
+
+
+def corpus_or_exit(corpus, program):
+    """The corpus folder, once its MANIFEST.tsv is seen; else one line that
+    says where it was looked for and how to name another, and status 1."""
+    if os.path.isfile(os.path.join(corpus, "MANIFEST.tsv")):
+        return corpus
+    sys.exit(f"{program}: no corpus at {os.path.abspath(corpus)} (no MANIFEST.tsv there); "
+             f"name its folder with --corpus DIR or SCRUTEX_CORPUS=DIR")
 
 
 def corpus_files(corpus):

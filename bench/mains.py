@@ -13,8 +13,9 @@ import os
 import subprocess
 import sys
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_CORPUS = os.path.join(REPO, "..", "shared", "corpus")
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from corpus import DEFAULT_CORPUS, corpus_or_exit  # noqa: E402
 
 
 def main_documents(corpus):
@@ -46,6 +47,7 @@ def main():
     parser.add_argument("--corpus", default=DEFAULT_CORPUS)
     parser.add_argument("--save")
     args = parser.parse_args()
+    corpus_or_exit(args.corpus, "bench/mains.py")
     totals = [[0, 0] for _ in args.programs]
     heads = "".join(f" | warnings {n} | unmatched {n}" for n in range(1, len(args.programs) + 1))
     print(f"| main document{heads} |")

@@ -355,7 +355,7 @@ std::string read_file(const std::filesystem::path &path) {
 // The project's files loaded into memory give the records that the disk
 // gives, for every main document of the corpus.
 TEST(Corpus, MemoryGivesTheRecordsOfTheDisk) {
-  if (!std::filesystem::exists(SCRUTEX_CORPUS)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
+  if (!std::filesystem::exists(SCRUTEX_CORPUS)) GTEST_SKIP() << SCRUTEX_NO_CORPUS;
   std::vector<MainFile> mains = corpus_main_files();
   ASSERT_FALSE(mains.empty());
   for (const MainFile &main : mains) {

@@ -116,7 +116,7 @@ def main():
     elif os.path.isfile(os.path.join(place, "MANIFEST.tsv")):
         faults = check_corpus(binary, place)
     else:
-        print(f"skipped: no corpus at {place} (set the CMake variable SCRUTEX_CORPUS)")
+        print(f"skipped: no corpus at {place}; point the tests at one with -DSCRUTEX_CORPUS=DIR")
         return SKIPPED
     for fault in faults:
         print("DIFFERENT:", fault)

@@ -72,7 +72,8 @@ def main():
     scrutex, corpus = os.path.abspath(sys.argv[1]), sys.argv[2]
     located = main_file(corpus) if os.path.isdir(corpus) else None
     if located is None:
-        print("no corpus with the pgf manual; skipped")
+        print(f"skipped: no corpus with the pgf manual at {corpus}; "
+              "point the tests at one with -DSCRUTEX_CORPUS=DIR")
         return SKIPPED
     main_name, run_dir = located
     with tempfile.TemporaryDirectory() as scratch:

@@ -1,8 +1,9 @@
-// The checker as the web page's worker calls it: checks a project whose files
-// the page holds in memory, as the command line run in the main document's
-// folder would, and hands back the report in the two forms the page shows;
-// gives the catalogue's explanations, and the mends of the warnings shown
-// and the directive comments that silence them.
+// The checker as the web page's worker calls it: picks a project's main
+// document, checks a project whose files the page holds in memory, as the
+// command line run in the main document's folder would, and hands back the
+// report in the two forms the page shows; gives the catalogue's
+// explanations, and the mends of the warnings shown and the directive
+// comments that silence them.
 //
 // The report comes back as the command line's exact bytes and as a flat table
 // of numbers, one row per warning, so that thousands of warnings cross into
@@ -24,6 +25,7 @@
 #include "scrutex/check.h"
 #include "scrutex/directives.h"
 #include "scrutex/fixes.h"
+#include "scrutex/main_document.h"
 
 namespace {
 
@@ -213,6 +215,19 @@ class TableSink : public scrutex::Sink {
 // files read for a name with a folder, and the two times (as the worker's
 // performance.now() gives them) when the files were in the module's memory
 // and when the check was done, for the page to say where its time goes.
+// The project's main documents by the library's rule, the likeliest first;
+// every TeX file when none says it is one, for the user to pick.
+val main_documents(val files) {
+  std::map<std::string, std::string> held;
+  const auto count = files["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) held[files[i][0].as<std::string>()] = bytes_of(files[i][1]);
+  std::map<std::string, std::string_view> texts(held.begin(), held.end());
+  val ranked = val::array();
+  for (const std::string &path : scrutex::main_documents(texts, scrutex::WithoutDocuments::every_tex_file))
+    ranked.call<void>("push", path);
+  return ranked;
+}
+
 val check_project(val files, std::string folder, std::string document, val progress) {
   scrutex::MemorySource memory(std::move(folder));
   std::vector<std::string> paths;
@@ -370,6 +385,7 @@ val silencings(val file, val warnings, val root) {
 
 EMSCRIPTEN_BINDINGS(scrutex) {
   emscripten::function("checkProject", &check_project);
+  emscripten::function("mainDocuments", &main_documents);
   emscripten::function("codeNames", &code_names);
   emscripten::function("explanations", &explanations);
   emscripten::function("quickFixes", &quick_fixes);

@@ -188,7 +188,7 @@ TEST(Silence, EachCatalogueExampleWarningGoesAndNothingElse) {
 // checked on its own.
 TEST(Silence, CorpusWarningsGoAndNothingElse) {
   std::filesystem::path corpus = SCRUTEX_CORPUS;
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << SCRUTEX_NO_CORPUS;
   int silenced = 0;
   std::vector<std::string> problems;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {

@@ -155,7 +155,7 @@ TEST(FixAll, TakesOnlyTheKindsThatNeedNoJudgementByDefault) {
 // Each .tex file of the corpus, with its bytes, checked on its own.
 void for_each_corpus_file(const std::function<void(const std::filesystem::path &, const std::string &)> &take) {
   std::filesystem::path corpus = SCRUTEX_CORPUS;
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " SCRUTEX_CORPUS;
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << SCRUTEX_NO_CORPUS;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (entry.path().extension() != ".tex") continue;
     std::ifstream in(entry.path(), std::ios::binary);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "plain_text.h"
 
 namespace scrutex::lsp {
 
@@ -97,6 +98,21 @@ void to_json(json &out, const Location &location) {
   out = json{{"uri", location.uri}, {"range", location.range}};
 }
 
+namespace {
+
+// The first of the client's formats that the server can write.
+Markup hover_markup(const json &params) {
+  json formats = params.value(json::json_pointer("/capabilities/textDocument/hover/contentFormat"), json::array());
+  if (!formats.is_array()) return Markup::markdown;
+  for (const json &format : formats) {
+    if (format == "plaintext") return Markup::plain_text;
+    if (format == "markdown") return Markup::markdown;
+  }
+  return Markup::markdown;
+}
+
+}  // namespace
+
 InitializeParams initialize_params(const json &params) {
   InitializeParams result;
   if (!params.is_object()) return result;
@@ -108,6 +124,7 @@ InitializeParams initialize_params(const json &params) {
   json encodings = params.value(json::json_pointer("/capabilities/general/positionEncodings"), json::array());
   result.offers_utf8 = encodings.is_array() &&
                        std::find(encodings.begin(), encodings.end(), json("utf-8")) != encodings.end();
+  result.hover_markup = hover_markup(params);
   result.options = params.value("initializationOptions", json());
   return result;
 }
@@ -247,8 +264,11 @@ void to_json(json &out, const CodeAction &action) {
   if (action.preferred) out["isPreferred"] = true;
 }
 
-json hover(const std::string &markdown, const Range &range) {
-  return json{{"contents", {{"kind", "markdown"}, {"value", markdown}}}, {"range", range}};
+json hover(const std::string &markdown, const Range &range, Markup markup) {
+  json contents = markup == Markup::plain_text
+                      ? json{{"kind", "plaintext"}, {"value", plain_text(markdown)}}
+                      : json{{"kind", "markdown"}, {"value", markdown}};
+  return json{{"contents", contents}, {"range", range}};
 }
 
 }  // namespace scrutex::lsp

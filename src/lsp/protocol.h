@@ -62,9 +62,14 @@ void to_json(json &out, const Range &range);
 void from_json(const json &in, Range &range);
 void to_json(json &out, const Location &location);
 
+// The form of the text a client shows: Markdown unless it asks for plain
+// text before Markdown in its hover capability.
+enum class Markup { markdown, plain_text };
+
 struct InitializeParams {
   std::vector<std::string> workspace_folders;  // URIs
   bool offers_utf8 = false;
+  Markup hover_markup = Markup::markdown;
   json options;  // initializationOptions
 };
 InitializeParams initialize_params(const json &params);
@@ -140,6 +145,6 @@ struct CodeAction {
 };
 void to_json(json &out, const CodeAction &action);
 
-json hover(const std::string &markdown, const Range &range);
+json hover(const std::string &markdown, const Range &range, Markup markup);
 
 }  // namespace scrutex::lsp

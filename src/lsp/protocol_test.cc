@@ -48,6 +48,21 @@ TEST(Initialize, AgreesOnUtf8OnlyWhenOffered) {
   EXPECT_EQ(initialize_result(Encoding::utf16, "1")["capabilities"]["positionEncoding"], "utf-16");
 }
 
+// The first format the client names that the server writes, as the client
+// lists them most wanted first; Markdown when it names none.
+TEST(Messages, HoverMarkupFromTheClientsContentFormat) {
+  const std::vector<std::pair<std::string, Markup>> cases = {
+      {R"({})", Markup::markdown},
+      {R"({"textDocument":{"hover":{"contentFormat":["plaintext"]}}})", Markup::plain_text},
+      {R"({"textDocument":{"hover":{"contentFormat":["markdown","plaintext"]}}})", Markup::markdown},
+      {R"({"textDocument":{"hover":{"contentFormat":["html","plaintext","markdown"]}}})", Markup::plain_text},
+      {R"({"textDocument":{"hover":{"contentFormat":"plaintext"}}})", Markup::markdown},
+  };
+  for (const auto &[capabilities, markup] : cases)
+    EXPECT_EQ(initialize_params(json{{"capabilities", json::parse(capabilities)}}).hover_markup, markup)
+        << capabilities;
+}
+
 TEST(Messages, ReadersThrowOnWhatIsMissing) {
   EXPECT_THROW(did_open_params(json::parse(R"({"textDocument":{"uri":"file:///a"}})")), json::exception);
   EXPECT_THROW(position_params(json::parse(R"({"textDocument":{"uri":1},"position":{}})")), json::exception);

@@ -1,9 +1,9 @@
 // Which document an edited file belongs to, so that a chapter is checked as
-// part of its book: the root that a "% !TEX root = FILE" comment near its top
-// names (as TeXShop, TeXstudio and LaTeX Workshop have it); else the file
-// itself when it is a document (it has \documentclass); else a document of
-// the workspace whose tree, as the checker follows its includes, reaches the
-// file; else the file alone.
+// part of its book, by the library's rule for a project's main document
+// (scrutex/main_document.h): the root its own "% !TEX root" comment names;
+// else the file itself when it is a document; else the likeliest main
+// document of the workspace whose tree, as the checker follows its
+// includes, reaches the file; else the file alone.
 #pragma once
 
 #include <optional>
@@ -15,11 +15,6 @@
 #include "documents.h"
 
 namespace scrutex::lsp {
-
-// The comment's FILE, as written, when one of the first lines has one.
-std::optional<std::string> root_comment(std::string_view text);
-// Whether the text has \documentclass outside a comment.
-bool declares_document(std::string_view text);
 
 // The root the text of the file at path names itself, by the comment or by
 // being a document; nothing when only the workspace can tell.

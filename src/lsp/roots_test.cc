@@ -9,30 +9,7 @@
 namespace scrutex::lsp {
 namespace {
 
-TEST(Roots, TheCommentNearTheTop) {
-  struct Case {
-    std::string text;
-    std::optional<std::string> root;
-  } cases[] = {
-      {"% !TEX root = main.tex\n", "main.tex"},
-      {"%!TeX root=../book.tex  \r\ntext\n", "../book.tex"},
-      {"  %% ! tex ROOT = a b.tex\n", "a b.tex"},
-      {"\n\n% !TEX program = xelatex\n% !TEX root = main\n", "main"},
-      {"% !TEX root =\n", std::nullopt},
-      {"% !TEXroot = main.tex\n", std::nullopt},
-      {"text % !TEX root = main.tex\n", std::nullopt},
-      {std::string(25, '\n') + "% !TEX root = main.tex\n", std::nullopt},  // too far down
-  };
-  for (const Case &c : cases) EXPECT_EQ(root_comment(c.text), c.root) << c.text;
-}
-
-TEST(Roots, DocumentsDeclareTheirClass) {
-  EXPECT_TRUE(declares_document("\\documentclass{book}\n"));
-  EXPECT_TRUE(declares_document("% a comment\n  \\documentclass[a4paper]{article}"));
-  EXPECT_FALSE(declares_document("% \\documentclass{book}\n"));
-  EXPECT_FALSE(declares_document("\\section{Intro}\n"));
-}
-
+// The comment and the class themselves are the library's (main_document_test.cc).
 TEST(Roots, TheCommentBeforeTheClassAndPathsFromTheFilesFolder) {
   EXPECT_EQ(own_root("/w/ch/a.tex", "% !TEX root = ../main.tex\n\\documentclass{book}"), "/w/main.tex");
   EXPECT_EQ(own_root("/w/ch/a.tex", "% !TEX root = /x/m.tex\n"), "/x/m.tex");
@@ -74,11 +51,42 @@ TEST_F(Workspace, ADocumentWhoseIncludesReachTheFile) {
   EXPECT_EQ(find_root(folder_ + "/lone.tex", "", {}, documents, disk_), folder_ + "/lone.tex");
 }
 
+// As the HoTT book's macros, pulled in by its main file and by its errata:
+// the main file, which pulls in more, not the first by path.
+TEST_F(Workspace, TheLikeliestDocumentThatReachesTheFile) {
+  write("a-errata.tex", "\\documentclass{article}\n\\input{macros}\n");
+  write("book.tex", "\\documentclass{book}\n\\input{macros}\n\\input{chapters/one}\n");
+  write("macros.tex", "\\newcommand{\\x}{x}\n");
+  DocumentStore documents;
+  EXPECT_EQ(root_of("macros.tex", documents), folder_ + "/book.tex");
+}
+
 TEST_F(Workspace, OpenBuffersBeforeTheDisk) {
   DocumentStore documents;
   documents.open(Document{"file://" + folder_ + "/a-other.tex", folder_ + "/a-other.tex",
                           "\\documentclass{article}\n\\input{lone}\n", 1});
   EXPECT_EQ(root_of("lone.tex", documents), folder_ + "/a-other.tex");
+}
+
+// The HoTT book's main.tex has the class and is pulled in by a file for each
+// edition, of which formal.tex's comment names hott-online.tex; covers and
+// errata with classes of their own pull in some of main.tex's files too. A
+// chapter's root is the edition, the file the web page checks; a file that
+// the check from the edition does not read (main.tex's preamble, after the
+// edition's definitions) has main.tex, the next that reaches it.
+TEST(Roots, TheHottBooksNamedEditionAndThenItsMainFile) {
+  const std::filesystem::path corpus_book = std::filesystem::path(SCRUTEX_CORPUS) / "HoTT-book";
+  if (!std::filesystem::exists(corpus_book)) GTEST_SKIP() << SCRUTEX_NO_CORPUS;
+  const std::string book = std::filesystem::canonical(corpus_book).string();  // as a URI gives it
+  RealDisk disk;
+  DocumentStore documents;
+  const std::pair<const char *, const char *> cases[] = {
+      {"basics.tex", "hott-online.tex"}, {"formal.tex", "hott-online.tex"},
+      {"macros.tex", "main.tex"}, {"bmpsize-hack.tex", "main.tex"}};
+  for (const auto &[name, root] : cases)
+    EXPECT_EQ(find_root(book + "/" + name, *disk.read(book + "/" + name), {book}, documents, disk),
+              book + "/" + root)
+        << name;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ int Server::run() {
     std::optional<Frame> frame = transport_.read();
     if (!frame) break;
     receive(*frame);
-    if (!exited_ && !transport_.input_waiting()) check_scheduled();
+    if (state_ == State::running && !transport_.input_waiting()) check_scheduled();
   }
   return state_ == State::shut_down ? 0 : 1;
 }
@@ -125,6 +125,7 @@ json Server::initialize(const json &params) {
   for (const std::string &uri : initialize.workspace_folders)
     if (std::optional<std::string> path = path_of(uri)) folders_.push_back(*path);
   encoding_ = initialize.offers_utf8 ? Encoding::utf8 : Encoding::utf16;
+  hover_markup_ = initialize.hover_markup;
   apply(settings_from(initialize.options));
   state_ = State::running;
   return initialize_result(encoding_, version_);
@@ -145,6 +146,17 @@ FileFindings *Server::current_findings(const std::string &uri) {
   return &found->second;
 }
 
+// A request about text whose check is still waiting for the input to go
+// quiet (a fix on saving sent right behind the edit) has the check made
+// now, rather than an answer from nothing: the check takes milliseconds,
+// and only the coalescing of edits is lost.
+FileFindings *Server::findings_now(const std::string &uri) {
+  if (FileFindings *file = current_findings(uri)) return file;
+  if (scheduled_.empty()) return nullptr;
+  check_scheduled();
+  return current_findings(uri);
+}
+
 // Over a directive, what it does; over a warning, the catalogue's
 // explanation (a misspelt directive is both).
 json Server::hover(const json &params) {
@@ -156,7 +168,7 @@ json Server::hover(const json &params) {
       markdown = std::move(directive->markdown);
       range = directive->range;
     }
-  if (const FileFindings *file = current_findings(at.uri)) {
+  if (const FileFindings *file = findings_now(at.uri)) {
     std::size_t offset = LineIndex(file->text, encoding_).offset(at.position);
     for (const Finding &finding : file->findings) {
       if (finding.begin > offset || finding.end < offset) continue;
@@ -168,13 +180,13 @@ json Server::hover(const json &params) {
     }
   }
   if (!range) return nullptr;
-  return lsp::hover(markdown, *range);
+  return lsp::hover(markdown, *range, hover_markup_);
 }
 
 json Server::code_action(const json &params) {
   CodeActionParams at = code_action_params(params);
   json actions = json::array();
-  FileFindings *file = current_findings(at.uri);
+  FileFindings *file = findings_now(at.uri);
   if (file == nullptr) return actions;
   std::string path = *path_of(at.uri);  // there are findings for it
   LineIndex index(file->text, encoding_);

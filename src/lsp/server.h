@@ -59,6 +59,8 @@ class Server {
   // The findings of the document at uri, when they were made on its
   // current text; positions in the message count in that text.
   FileFindings *current_findings(const std::string &uri);
+  // The same, checking first what is waiting to be checked.
+  FileFindings *findings_now(const std::string &uri);
   const FixAll &fixed_all(const std::string &path, FileFindings &file);
   // The root whose check gave the file its findings.
   std::string root_publishing(const std::string &path) const;
@@ -73,6 +75,7 @@ class Server {
   enum class State { starting, running, shut_down } state_ = State::starting;
   bool exited_ = false;
   Encoding encoding_ = Encoding::utf16;
+  Markup hover_markup_ = Markup::markdown;
   std::vector<std::string> folders_;  // paths of the workspace folders
   Settings settings_;
   DocumentStore documents_;

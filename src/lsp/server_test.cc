@@ -152,8 +152,7 @@ class Book : public ::testing::Test {
   void write(const std::string &name, const std::string &text) {
     std::ofstream(folder_ + "/" + name) << text;
   }
-  void start(const json &options = json::object(), bool utf8 = false) {
-    json capabilities = utf8 ? json{{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}} : json::object();
+  void start(const json &options = json::object(), const json &capabilities = json::object()) {
     session.request(1, "initialize", {{"capabilities", capabilities},
                                       {"workspaceFolders", {{{"uri", uri_of(folder_)}, {"name", "book"}}}},
                                       {"initializationOptions", options}});
@@ -271,6 +270,26 @@ TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
   EXPECT_EQ(chapter[0]["range"], range(1, 0, 1, 0));  // one byte less before it, on a line of its own
 }
 
+// A fix on saving asks for actions right behind the edit, before the input
+// has gone quiet for the edit's check.
+TEST_F(Book, ActionsAskedStraightAfterAnEditWaitForItsCheck) {
+  start();
+  session.run();
+  session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                            {"contentChanges", {{{"text", "See e.g. the list in \\ref{a}.\n"}}}}});
+  session.request(2, "textDocument/codeAction",
+                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll.scrutex"}}}}});
+  session.request(3, "textDocument/hover", {{"textDocument", {{"uri", chapter_uri}}}, {"position", {{"line", 0}, {"character", 5}}}});
+  std::vector<json> written = session.run();
+  using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(published(written), (Lists{{chapter_uri, {"missing-control-space", "missing-tie"}}}));
+  ASSERT_EQ(written.size(), 3u);
+  // The tie; the control space's mend needs judgement.
+  EXPECT_EQ(written[1]["result"][0]["title"], "Fix the 1 warning that needs no judgement");
+  EXPECT_EQ(written[2]["result"]["range"], range(0, 4, 0, 8));
+}
+
 // Applies an action's edits as an editor would, the last first so that the
 // ranges of the others stay right.
 json changes_of(const json &action, const std::string &uri) {
@@ -370,6 +389,32 @@ TEST_F(Book, HoverShowsTheCatalogueOnTheWarning) {
   EXPECT_EQ(written[1]["result"], nullptr);
 }
 
+// Eglot without markdown-mode asks for plain text only.
+TEST_F(Book, HoverInPlainTextWhenTheClientAsksForIt) {
+  start({}, {{"textDocument", {{"hover", {{"contentFormat", {"plaintext"}}}}}}});
+  session.run();
+  session.request(2, "textDocument/hover", {{"textDocument", {{"uri", main_uri}}}, {"position", {{"line", 3}, {"character", 6}}}});
+  json hover = session.run()[0]["result"];
+  EXPECT_EQ(hover["contents"]["kind"], "plaintext");
+  std::string text = hover["contents"]["value"];
+  EXPECT_EQ(text.rfind("missing `\\ ' after \"WORD.\"\n\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("```"), std::string::npos) << text;
+  EXPECT_EQ(hover["range"], range(3, 4, 3, 8));
+}
+
+// Once shut down, the server only waits for exit: a check would hold the
+// exit up (and eglot kills a server that takes more than a moment).
+TEST_F(Book, NothingIsCheckedAfterShutdown) {
+  start();
+  session.request(2, "shutdown");
+  std::vector<json> written = session.run();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1]["id"], 2);
+  session.notify("exit");
+  EXPECT_EQ(session.run().size(), 0u);
+  EXPECT_EQ(session.status, 0);
+}
+
 TEST_F(Book, IgnoredCodesFromTheStartAndFromAChangeOfSettings) {
   start({{"ignore", {"unmatched-closer", "unmatched-opener"}}});
   using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -395,7 +440,7 @@ TEST_F(Book, Utf8PositionsWhenTheClientOffersThem) {
   write("main.tex", "\\documentclass{book}\n\\input{chapter}\n");
   // "é😀 { x}": the brace and the blank are bytes 7 and 8, units 4 and 5.
   const std::string text = "\xc3\xa9\xf0\x9f\x98\x80 { x}\n";
-  start({}, true);
+  start({}, {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}});
   session.notify("textDocument/didChange",
                  {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}});
   std::vector<json> written = session.run();

@@ -1,13 +1,11 @@
-// A helper of the checking worker: inflates its share of a zip's entries and
-// describes each file for the choice of the main document, so that several
-// cores unpack a large project at once.
+// A helper of the checking worker: inflates its share of a zip's entries, so
+// that several cores unpack a large project at once.
 //
 // Message in:  { job, zip, share, shares }: the zip's bytes, and which of
 //              how many shares this helper takes.
-// Message out: { job, files: [{ name, bytes, description }] } or
+// Message out: { job, files: [{ name, bytes }] } or
 //              { job, error }.
 import { unzipSync } from './fflate.js';
-import { describeFile } from './project.js';
 
 const wanted = (name) => !name.endsWith('/') && !name.startsWith('__MACOSX/');
 
@@ -25,8 +23,7 @@ function shareFilter(share, shares) {
 onmessage = ({ data: { job, zip, share, shares } }) => {
   try {
     const inflated = unzipSync(new Uint8Array(zip), { filter: shareFilter(share, shares) });
-    const files = Object.entries(inflated).map(([name, bytes]) =>
-      ({ name, bytes, description: describeFile(name, bytes) }));
+    const files = Object.entries(inflated).map(([name, bytes]) => ({ name, bytes }));
     postMessage({ job, files }, files.map((file) => file.bytes.buffer));
   } catch (error) {
     postMessage({ job, error: String(error?.message ?? error) });

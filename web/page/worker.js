@@ -31,12 +31,11 @@
 // when it sent the result, as performance.timeOrigin + performance.now()
 // gives them: a time that means the same in every thread.
 import createScrutex from './scrutex.js';
-import { baseName, describeFile, folderOf, isLoose, normalisePath, pathFrom, rankCandidates } from './project.js';
+import { baseName, folderOf, isLoose, normalisePath, pathFrom } from './project.js';
 
 const checker = createScrutex();
-// The files of the project by path, and what each says about its place.
+// The files of the project by path.
 let project = new Map();
-let descriptions = new Map();
 // The files the last check's warnings name, by their index in its answer,
 // and its main document, where a kind is switched off for all of it.
 let checkedFiles = [];
@@ -78,12 +77,12 @@ const isZip = (path) => /\.zip$/i.test(path);
 async function readFile({ path, file }) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const normalised = normalisePath(path);
-  return { path: normalised, bytes, description: describeFile(normalised, bytes) };
+  return { path: normalised, bytes };
 }
 
 async function readZip({ path, file }) {
-  return (await unzip(await file.arrayBuffer())).map(({ name, bytes, description }) =>
-    ({ path: normalisePath(folderOf(path) + '/' + name), bytes, description }));
+  return (await unzip(await file.arrayBuffer())).map(({ name, bytes }) =>
+    ({ path: normalisePath(folderOf(path) + '/' + name), bytes }));
 }
 
 // Every file of the upload under its normalised path, a zip's entries under
@@ -93,7 +92,6 @@ async function unpack(entries) {
   const files = await Promise.all(entries.filter((entry) => !isZip(entry.path)).map(readFile));
   for (const zip of entries.filter((entry) => isZip(entry.path))) files.push(...await readZip(zip));
   project = new Map(files.map(({ path, bytes }) => [path, bytes]));
-  descriptions = new Map(files.map(({ path, description }) => [path, description]));
 }
 
 const now = () => performance.timeOrigin + performance.now();
@@ -106,9 +104,8 @@ async function check(main) {
     .reduce((sum, path) => sum + project.get(path).length, 0);
   const progress = (done) => postMessage({ type: 'progress', done, total: texBytes });
   // Names are resolved from the main document's folder, as the command line
-  // run there resolves them; every file is held under its absolute path.
-  const files = [...project].map(([path, bytes]) => ['/' + path, bytes]);
-  const answer = scrutex.checkProject(files, '/' + folderOf(main), baseName(main), progress);
+  // run there resolves them.
+  const answer = scrutex.checkProject(rootedFiles(), '/' + folderOf(main), baseName(main), progress);
   // The warnings name each file as the check opened it, from the main
   // document's folder; the page shows lines of their text. Copies travel
   // faster than the project's own arrays would be cloned, and those stay
@@ -158,10 +155,17 @@ async function sendOffers(serial, file, warnings) {
   });
 }
 
+// Every file under its absolute path, the project's top as the root.
+const rootedFiles = () => [...project].map(([path, bytes]) => ['/' + path, bytes]);
+
+// The candidates for the main document by the library's rule, the likeliest
+// first; every TeX file when none says it is a document, for the user to
+// pick the one meant.
 async function load(entries) {
   const start = now();
   await unpack(entries);
-  const candidates = rankCandidates(descriptions);
+  const scrutex = await checker;
+  const candidates = scrutex.mainDocuments(rootedFiles()).map((path) => path.slice(1));
   const main = candidates[0] ?? null;
   postMessage({ type: 'project', candidates, main, fileCount: project.size,
                 phases: [['scrutex-unpack', start, now()]] });

@@ -399,6 +399,12 @@ class Corpus(unittest.TestCase):
     def test_thesis_with_chapters_in_folders(self):
         self.check_project('kks32-phd-thesis-template', 'thesis.tex')
 
+    # The edition that a chapter's "% !TeX root" names, which pulls in the
+    # file with the class, over that file and the covers and errata, as the
+    # language server picks it for every file of the book.
+    def test_hott_book_edition_named_by_a_chapter(self):
+        self.check_project('HoTT-book', 'hott-online.tex')
+
     # The time is measured and printed beside the command line's, not judged:
     # on a loaded machine a bound on it would fail for reasons of its own.
     def test_pgf_manual_and_its_time_beside_the_command_line(self):
@@ -447,7 +453,7 @@ def main():
     if not (Path(args.site) / 'index.html').exists():
         skip(f'no built site in {args.site}: build it with web/build.sh')
     if args.suite == 'corpus' and not (args.corpus and Path(args.corpus).is_dir()):
-        skip(f'the corpus is not at {args.corpus}')
+        skip(f'no corpus at {args.corpus}; point the tests at one with -DSCRUTEX_CORPUS=DIR')
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(
         Fixtures if args.suite == 'fixtures' else Corpus)
     result = unittest.TextTestRunner(verbosity=2).run(suite)

@@ -2,7 +2,8 @@
 ;; Open the document and its chapter, wait for the diagnostics of both
 ;; through Flymake, run the quick fix at the chapter's \ref and wait for its
 ;; warning to go, silence the other from the start of its line and hover
-;; over the directive, fix all of the document, then shut the server down.
+;; over the directive, fix all of the document, ask for fix all straight
+;; after an edit, then shut the server down.
 ;; Writes what it saw to $RESULT as JSON.
 ;; Debian installs eglot as a package of the system, which start-up finds
 ;; unless -Q is given, as it is here to keep the user's and the site's
@@ -88,6 +89,7 @@
       (append result
               (list :all_fixed (with-current-buffer doc (buffer-string))
                     :after_fix_all (seen doc)
+                    :fix_on_save (with-current-buffer doc (fix-on-save))
                     :shutdown (with-current-buffer doc (shut-down (eglot-current-server))))))))
 
 (defun run-action (action kind)
@@ -97,15 +99,27 @@ never is, and saving sends it at once."
   (eglot--read-execute-code-action (list action) (eglot-current-server) kind)
   (save-buffer))
 
+(defun fix-on-save ()
+  "Adds a line with two warnings before the last, saves, and asks for fix
+all at once, as a hook on saving does; the title of what comes back."
+  (goto-char (point-max))
+  (forward-line -1)
+  (insert "See e.g. the list in \\ref{a}.\n")
+  (save-buffer)
+  (plist-get (car (eglot-code-actions (point-min) (point-min) "source.fixAll.scrutex")) :title))
+
 (defun hover-at (line column)
-  "The first line of what the server's hover says at LINE and COLUMN."
+  "The kind and the first line of what the server's hover says at LINE and
+COLUMN. Without markdown-mode, as here, eglot asks for plain text."
   (save-excursion
     (goto-char (point-min))
     (forward-line line)
     (move-to-column column)
-    (let ((hover (jsonrpc-request (eglot-current-server) :textDocument/hover
-                                  (eglot--TextDocumentPositionParams))))
-      (car (split-string (plist-get (plist-get hover :contents) :value) "\n")))))
+    (let* ((hover (jsonrpc-request (eglot-current-server) :textDocument/hover
+                                   (eglot--TextDocumentPositionParams)))
+           (contents (plist-get hover :contents)))
+      (vector (plist-get contents :kind)
+              (car (split-string (plist-get contents :value) "\n"))))))
 
 (defun shut-down (server)
   "Ends SERVER as `M-x eglot-shutdown' does; the seconds it took. Eglot

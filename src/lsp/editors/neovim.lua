@@ -1,7 +1,8 @@
 -- Neovim's own client on the book: open the document and its chapter, wait
 -- for the diagnostics of both, apply the quick fix at the chapter's \ref and
 -- wait for its warning to go, silence the other from the start of its line
--- and hover over the directive, then fix all of the document. Writes what
+-- and hover over the directive, then fix all of the document, and ask for
+-- fix all straight after an edit. Writes what
 -- it saw to $RESULT as JSON.
 local server, book, result_file = os.getenv("SCRUTEX_LSP"), os.getenv("BOOK"), os.getenv("RESULT")
 
@@ -62,7 +63,7 @@ local function session()
   local hover = vim.lsp.buf_request_sync(intro, "textDocument/hover", {
     textDocument = { uri = vim.uri_from_bufnr(intro) }, position = { line = 0, character = 35 },
   }, 10000)[client].result
-  result.hover = vim.split(hover.contents.value, "\n")[1]
+  result.hover = { hover.contents.kind, vim.split(hover.contents.value, "\n")[1] }
 
   -- Fix all, as on saving.
   local all = actions(doc, { line = 0, character = 0 }, { "source.fixAll.scrutex" })[1]
@@ -71,6 +72,12 @@ local function session()
   wait(function() return #seen(doc) == 1 end)
   result.all_fixed = lines(doc)
   result.after_fix_all = seen(doc)
+
+  -- Fix all asked for straight after an edit, as a hook on saving does.
+  local last = #lines(doc) - 1
+  vim.api.nvim_buf_set_lines(doc, last, last, false, { "See e.g. the list in \\ref{a}." })
+  local on_save = actions(doc, { line = 0, character = 0 }, { "source.fixAll.scrutex" })[1]
+  result.fix_on_save = on_save and on_save.title
   return result
 end
 

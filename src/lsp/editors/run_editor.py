@@ -7,8 +7,9 @@ Usage: run_editor.py neovim|emacs SCRUTEX_LSP EDITORS_DIR
 The editor opens both files, gets the diagnostics of both, applies the quick
 fix at the chapter's \\ref, waits for the warning to go, silences the other
 warning from the start of its line and hovers over the directive, fixes all
-of the document and ends the server (neovim.lua, emacs.el); this compares
-what it saw with the book's warnings, traced by hand below. Exits 77 when the editor (or eglot) is not installed.
+of the document, asks for fix all straight after an edit and ends the server
+(neovim.lua, emacs.el); this compares what it saw with the book's warnings,
+traced by hand below. Exits 77 when the editor (or eglot) is not installed.
 """
 import json
 import os
@@ -35,13 +36,19 @@ EXPECTED = {
     "silence": "Silence missing-control-space on this line",
     "silenced": "See e.g. the figure~\\ref{one}. % scrutex: ignore missing-control-space\n",
     "after_silencing": [],
-    "hover": "**Scrutex directive** `ignore`",
+    # Neovim takes Markdown; eglot without markdown-mode asks for plain text.
+    "hover": {"neovim": ("markdown", "**Scrutex directive** `ignore`"),
+              "emacs": ("plaintext", "Scrutex directive ignore")},
     # Fix all, as on saving, mends the one warning that needs no judgement
     # and leaves the space after the brace to the writer.
     "fix_all": "Fix the 1 warning that needs no judgement",
     "all_fixed": "\\documentclass{article}\n\\begin{document}\n\\input{chapters/intro}\n"
                  "This is {\\it important\\/} news.\nA { word} and\n\\end{document}\n",
     "after_fix_all": [BRACE],
+    # Asked for straight after an edit that adds two warnings, before the
+    # edit's own check would have been made: it mends the missing tie and
+    # leaves the missing control space, whose mend needs judgement.
+    "fix_on_save": "Fix the 1 warning that needs no judgement",
     # Asked to end, the server ends at once, by itself, with status 0.
     "shutdown": "ended at once with status 0",
 }
@@ -89,6 +96,7 @@ def normalised(editor, seen, exited):
         def convert(d):
             match = re.match(r"scrutex \[([a-z-]+)\]: (.*)", d[0], re.S)
             return (match.group(1), d[1], d[2], d[3], match.group(2)) if match else tuple(d)
+    seen["hover"] = tuple(seen.get("hover") or ())
     for key in ("doc", "intro", "after", "after_silencing", "after_fix_all"):
         seen[key] = [convert(d) for d in seen.get(key) or []]
     return seen
@@ -127,6 +135,7 @@ def main():
     failures = 0
     for key, wanted in EXPECTED.items():
         got = seen.get(key)
+        wanted = wanted[editor] if isinstance(wanted, dict) else wanted
         wanted = [tuple(d) for d in wanted] if isinstance(wanted, list) else wanted
         if got != wanted:
             failures += 1
