@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that editors and CI find every warning at its file and line.
 
-Usage: editors_test.py emacs|auctex|vim|matchers SCRUTEX SOURCE_DIR
+Usage: editors_test.py emacs|auctex|vim|matchers|emacs-gcc|vim-gcc|flymake SCRUTEX SOURCE_DIR
 
 The document tests/editors/doc.tex includes a file from a subdirectory, one
 from a sub-subdirectory and one from a subdirectory whose name holds a
@@ -14,8 +14,12 @@ AUCTeX) and Vim are set up with the blocks of docs/editors.md and run the
 program themselves, on the document and on the included chapter of the
 sub-subdirectory, whose first command is not one of LaTeX's own. The VS Code
 and GitHub Actions problem matchers are applied to the program's output by
-the rules of their documentation. Exits 77 (skipped) when an editor is
-missing.
+the rules of their documentation. Stock Emacs and Vim, without any set-up,
+read the gcc format run from the top folder: Emacs' compilation mode steps
+to every warning and note at its line and column, and Vim's default
+errorformat takes every line as an entry there. Emacs' Flymake, set up with
+the backend of docs/editors.md, marks the warnings of the unsaved buffer of
+the document. Exits 77 (skipped) when an editor is missing.
 """
 import json
 import os
@@ -264,9 +268,140 @@ def check_matchers(work, scrutex, source_dir, editors_doc, failures):
         failures.append("the workflow in docs/editors.md names another matcher file")
 
 
+# Emacs' next-error through gcc lines, notes included; a message at the place
+# of the one before is no stop of its own.
+EMACS_GCC_CHECK = r"""
+(let ((top default-directory))
+  (setq compilation-skip-threshold 0)
+  (let ((buffer (compile (car command-line-args-left))))
+    (while (get-buffer-process buffer) (accept-process-output nil 0.1))
+    (condition-case nil
+        (progn
+          (next-error 1 t)
+          (while t
+            (let ((type (with-current-buffer next-error-last-buffer
+                          (compilation--message->type
+                           (get-text-property (point) 'compilation-message)))))
+              (with-current-buffer (window-buffer)
+                (princ (format "visited\t%s\t%d\t%d\t%d\n"
+                               (file-relative-name buffer-file-name top)
+                               (line-number-at-pos (window-point))
+                               (save-excursion (goto-char (window-point)) (1+ (current-column)))
+                               type))))
+            (next-error)))
+      (user-error nil))))
+"""
+
+VIM_GCC_CHECK = r"""
+cgetfile gcc.out
+let s:out = []
+for s:e in getqflist()
+  call add(s:out, join([bufname(s:e.bufnr), s:e.lnum, s:e.col, s:e.valid, s:e.text], "\t"))
+endfor
+call writefile(s:out, 'vim.out')
+qall!
+"""
+
+
+# Flymake on the document's buffer with a line added and not saved.
+UNSAVED_LINE = "Unsaved, see e.g. this.\n"
+FLYMAKE_CHECK = r"""
+(find-file (car command-line-args-left))
+(goto-char (point-min))
+(insert "%s")
+(flymake-start)
+(let ((deadline (+ (float-time) 60)))
+  (while (and (null (flymake-diagnostics)) (< (float-time) deadline))
+    (accept-process-output nil 0.1)))
+(dolist (d (flymake-diagnostics))
+  (save-excursion
+    (goto-char (flymake-diagnostic-beg d))
+    (princ (format "diagnostic\t%%d\t%%d\t%%s\n" (line-number-at-pos) (1+ (current-column))
+                   (replace-regexp-in-string "\n" "\\\\n" (flymake-diagnostic-text d))))))
+""" % UNSAVED_LINE.replace("\n", "\\n")
+
+
+def check_flymake(top, scrutex, env, editors_doc, failures):
+    with open(os.path.join(top, "init.el"), "w") as f:
+        f.write(fenced_block(editors_doc, "elisp", "flymake-diagnostic-functions"))
+    with open(os.path.join(top, "check.el"), "w") as f:
+        f.write(FLYMAKE_CHECK)
+    with open(os.path.join(top, FOLDER, "doc.tex")) as f:
+        unsaved = UNSAVED_LINE + f.read()
+    records = [json.loads(line) for line in subprocess.run(
+        [scrutex, "--format=json", "--stdin-filename=doc.tex", "-"], cwd=os.path.join(top, FOLDER),
+        input=unsaved, capture_output=True, text=True, check=True).stdout.splitlines()]
+    # The document is ASCII: a byte is a character. A point at the end of the
+    # text marks the last character.
+    def place(begin):
+        begin = min(begin, len(unsaved) - 1)
+        return unsaved.count("\n", 0, begin) + 1, begin - unsaved.rfind("\n", 0, begin)
+    wanted = sorted(place(r["begin"]) + ("%s [%s]" % (r["message"], r["code"]),)
+                    for r in records if r["file"] == "doc.tex")
+    result = subprocess.run(["emacs", "--batch", "-Q", "-l", "init.el", "-l", "check.el",
+                             os.path.join(FOLDER, "doc.tex")], cwd=top, env=env,
+                            capture_output=True, text=True, timeout=120)
+    rows = [line.split("\t") for line in result.stdout.splitlines()]
+    got = sorted((int(r[1]), int(r[2]), r[3].replace("\\n", "\n")) for r in rows
+                 if r[0] == "diagnostic")
+    expect("Flymake: the unsaved buffer's warnings", got, wanted, failures)
+    if not any(line == 1 for line, _, _ in got):
+        failures.append("Flymake: no warning on the unsaved line: " + result.stderr[-500:])
+
+
+def gcc_entries(top, scrutex):
+    """Each gcc line's place and kind, from the JSON records of the same run:
+    a warning, and after a pair's line the note at its partner."""
+    document = os.path.join(FOLDER, "doc.tex")
+    records = [json.loads(line) for line in subprocess.run(
+        [scrutex, "--format=json", document], cwd=top, capture_output=True, text=True,
+        check=True).stdout.splitlines()]
+    entries = []
+    for r in records:
+        entries.append((r["file"], r["line"], r["column"], "warning"))
+        if "partner" in r:
+            p = r["partner"]
+            entries.append((p["file"], p["line"], p["column"], "note"))
+    return document, entries
+
+
+def check_emacs_gcc(top, scrutex, env, failures):
+    document, entries = gcc_entries(top, scrutex)
+    with open(os.path.join(top, "check.el"), "w") as f:
+        f.write(EMACS_GCC_CHECK)
+    command = "%s --format=gcc '%s'" % (scrutex, document)
+    result = subprocess.run(["emacs", "--batch", "-Q", "-l", "check.el", command], cwd=top,
+                            env=env, capture_output=True, text=True, timeout=120)
+    stops = []
+    for f, l, c, kind in entries:
+        if not stops or stops[-1][:3] != (f, l, c):
+            stops.append((f, l, c, {"warning": 1, "note": 0}[kind]))
+    rows = [line.split("\t") for line in result.stdout.splitlines()]
+    expect("Emacs: places and kinds visited by next-error",
+           [(r[1], int(r[2]), int(r[3]), int(r[4])) for r in rows if r[0] == "visited"],
+           stops, failures)
+
+
+def check_vim_gcc(top, scrutex, env, failures):
+    document, entries = gcc_entries(top, scrutex)
+    with open(os.path.join(top, "gcc.out"), "w") as f:
+        f.write(subprocess.run([scrutex, "--format=gcc", document], cwd=top,
+                               capture_output=True, text=True, check=True).stdout)
+    with open(os.path.join(top, "check.vim"), "w") as f:
+        f.write(VIM_GCC_CHECK)
+    subprocess.run(["vim", "-es", "-N", "-u", "NONE", "-i", "NONE", "-S", "check.vim"],
+                   cwd=top, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    with open(os.path.join(top, "vim.out")) as f:
+        rows = [line.split("\t", 4) for line in f.read().splitlines()]
+    expect("Vim: quickfix entries of the default errorformat",
+           [(r[0], int(r[1]), int(r[2]), r[3], r[4].split(":")[0].strip()) for r in rows],
+           [(f, l, c, "1", kind) for f, l, c, kind in entries], failures)
+
+
 def editor_missing(client):
     """Why the client's editor cannot run here, or None."""
-    program = {"emacs": "emacs", "auctex": "emacs", "vim": "vim"}.get(client)
+    program = {"emacs": "emacs", "auctex": "emacs", "vim": "vim", "emacs-gcc": "emacs",
+               "vim-gcc": "vim", "flymake": "emacs"}.get(client)
     if program and shutil.which(program) is None:
         return "%s is not installed (tools/packages.txt lists it)" % program
     if client == "auctex" and subprocess.run(
@@ -296,6 +431,12 @@ def main():
             check_emacs(top, env, editors_doc, client == "auctex", failures)
         elif client == "vim":
             check_vim(top, env, editors_doc, failures)
+        elif client == "emacs-gcc":
+            check_emacs_gcc(top, scrutex, env, failures)
+        elif client == "vim-gcc":
+            check_vim_gcc(top, scrutex, env, failures)
+        elif client == "flymake":
+            check_flymake(top, scrutex, env, editors_doc, failures)
         else:
             check_matchers(work, scrutex, source_dir, editors_doc, failures)
     for failure in failures:

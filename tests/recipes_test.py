@@ -3,6 +3,8 @@
 
 Usage: recipes_test.py SCRUTEX README.md
 
+The CI gates and the code-scanning and code-quality recipes run on a
+document at the top and on one in a folder whose name holds a blank.
 Each recipe is the sh block after a `<!-- recipe: NAME -->` line. Exits 77
 (skipped) when git is not installed.
 
@@ -16,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 CLEAN = "\\documentclass{article}\n\\begin{document}\nFine.\n\\end{document}\n"
 WARNS = "\\documentclass{article}\n\\begin{document}\nsee e.g. the list\n\\end{document}\n"
@@ -113,6 +116,70 @@ def check_ci_gate(scratch, recipes, failures, folder, matcher):
     for missing in (doc, "no such folder/thesis.tex"):
         expect("gate on a missing " + missing,
                scratch.run("sh", "-c", recipe, DOC=missing).returncode, 2, failures)
+
+
+def write_document_with_includes(scratch, folder):
+    """A document with a warning in a chapter beside it and one in a file it
+    includes by its absolute name; the warnings' files from the top."""
+    doc = folder + "thesis.tex"
+    shared = os.path.join(scratch.root, "shared", "macros")
+    scratch.write(doc, CLEAN.replace("Fine.", "\\input{chap}\n\\input{%s}" % shared))
+    scratch.write(folder + "chap.tex", "see e.g. the list\n")
+    scratch.write("shared/macros.tex", "i.e. this\n")
+    return doc, [(folder + "chap.tex", 1, "missing-control-space"),
+                 (shared + ".tex", 1, "missing-control-space")]
+
+
+def check_sarif_log(scratch, recipes, failures, folder, matcher):
+    """Every result of the log names its file from the top, where the upload
+    step runs, by a URI reference."""
+    recipe = recipes["sarif-log"]
+    doc, wanted = write_document_with_includes(scratch, folder)
+    label = "SARIF log of %s" % doc
+    result = scratch.run("sh", "-c", recipe, DOC=doc)
+    expect(label + ": status", result.returncode, 0, failures)
+    with open(os.path.join(scratch.root, "scrutex.sarif")) as f:
+        run = json.load(f)["runs"][0]
+    rules = [rule["id"] for rule in run["tool"]["driver"]["rules"]]
+    found = []
+    for r in run["results"]:
+        location = r["locations"][0]["physicalLocation"]
+        uri = location["artifactLocation"]["uri"]
+        path = urllib.parse.unquote(uri[len("file://"):] if uri.startswith("file://") else uri)
+        found.append((path, location["region"]["startLine"], rules[r["ruleIndex"]]))
+    expect(label + ": results' files, lines and rules", found, wanted, failures)
+    check_refuses_no_document("SARIF log", scratch, recipe, failures)
+    expect("SARIF log of a missing document",
+           scratch.run("sh", "-c", recipe, DOC="no such folder/thesis.tex").returncode, 2, failures)
+
+
+def check_code_quality(scratch, recipes, failures, folder, matcher):
+    """GitLab's report: an issue for each warning with its file from the top,
+    and fingerprints that tell them apart."""
+    recipe = recipes["code-quality"]
+    doc, wanted = write_document_with_includes(scratch, folder)
+    scratch.write(folder + "thesis.tex", scratch_text(scratch, folder + "thesis.tex")
+                  + "\\input{chap}\n")  # the chapter twice: its warning once
+    label = "code-quality report of %s" % doc
+    result = scratch.run("sh", "-c", recipe, DOC=doc)
+    expect(label + ": status", (result.returncode, result.stderr), (0, ""), failures)
+    with open(os.path.join(scratch.root, "gl-code-quality-report.json")) as f:
+        issues = json.load(f)
+    expect(label + ": files, lines and checks",
+           sorted((i["location"]["path"], i["location"]["lines"]["begin"], i["check_name"])
+                  for i in issues), sorted(wanted), failures)
+    expect(label + ": descriptions", sorted(i["description"] for i in issues),
+           sorted([EG_WARNING + " [missing-control-space]",
+                   EG_WARNING.replace("e.g.", "i.e.") + " [missing-control-space]"]), failures)
+    expect(label + ": fingerprints apart", len({i["fingerprint"] for i in issues}),
+           len(issues), failures)
+    expect(label + ": severity", {i["severity"] for i in issues}, {"minor"}, failures)
+    check_refuses_no_document("code-quality report", scratch, recipe, failures)
+
+
+def scratch_text(scratch, path):
+    with open(os.path.join(scratch.root, path)) as f:
+        return f.read()
 
 
 def check_parallel(scratch, recipes, failures):
@@ -260,7 +327,7 @@ def main():
     found = recipes(readme)
     failures = []
     wanted = ["ci-gate", "parallel", "pre-commit", "baseline", "scrutex-new",
-              "ci-gate-baseline", "pre-commit-baseline"]
+              "ci-gate-baseline", "pre-commit-baseline", "sarif-log", "code-quality"]
     missing = [name for name in wanted if name not in found]
     if missing:
         failures.append("the README has no recipes %s" % ", ".join(missing))
@@ -269,7 +336,8 @@ def main():
         # The gates run at the top, on a document there and on one in a
         # folder below, whose name has a blank.
         gates = [functools.partial(check, folder=folder, matcher=matcher)
-                 for check in (check_ci_gate, check_ci_gate_baseline)
+                 for check in (check_ci_gate, check_ci_gate_baseline, check_sarif_log,
+                               check_code_quality)
                  for folder in ("", "my thesis/")]
         for check in gates + [check_parallel, check_pre_commit, check_pre_commit_baseline]:
             with tempfile.TemporaryDirectory() as directory:

@@ -10,6 +10,8 @@ A case file holds cases one after another:
     --- chmod 000 doc.tex       permissions of a file made above
     --- args doc.tex extra      the command line after the program name, split
                                 as a shell would (default: the first file)
+    --- stdin                   the bytes given on standard input (default:
+                                none)
     --- stdout                  the exact standard output (default: empty)
     --- stderr                  the exact standard error (default: empty)
     --- status 2                the exit status (default: 0)
@@ -58,6 +60,7 @@ class Case:
         self.dirs = []
         self.chmods = []     # (mode, path)
         self.args = None
+        self.stdin = None
         self.stdout, self.stderr, self.status = [], [], 0
 
 
@@ -87,6 +90,8 @@ def parse(path):
                     case.args = shlex.split(rest)
                 elif word in ("stdout", "stderr"):
                     body = getattr(case, word)
+                elif word == "stdin":
+                    body = case.stdin = []
                 elif word == "status":
                     case.status = int(rest)
                 else:
@@ -113,7 +118,8 @@ def run(binary, case, convert=lambda data: data):
             os.chmod(os.path.join(work, name), mode)
         args = case.args if case.args is not None else (
             [case.files[0][0]] if case.files else [])
-        done = subprocess.run([binary] + args, cwd=work, capture_output=True,
+        stdin = convert(decode(list(case.stdin))) if case.stdin is not None else b""
+        done = subprocess.run([binary] + args, cwd=work, input=stdin, capture_output=True,
                               timeout=60)
         for mode, name in case.chmods:
             os.chmod(os.path.join(work, name), 0o644)

@@ -53,8 +53,14 @@ install_npm() {
   command -v npm > /dev/null || install_missing npm
 }
 
+# The SARIF Multitool, whose validator the tests run on the command line's
+# SARIF logs, is an npm package of its own, installed beside its package.json.
+install_sarif_multitool() {
+  (cd sarif && npm ci --no-audit --no-fund --loglevel=error)
+}
+
 lists=build-packages.txt
 [ "${1-}" = build ] || lists="$lists packages.txt"
 # shellcheck disable=SC2046,SC2086
 install_missing $(grep -hv '^#' $lists)
-[ "${1-}" = build ] || { install_fuzzer_runtime; install_npm; }
+[ "${1-}" = build ] || { install_fuzzer_runtime; install_npm; install_sarif_multitool; }

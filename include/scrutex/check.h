@@ -59,8 +59,10 @@ enum class Code : std::uint8_t {
   wrong_opening_quote,           // Use ` to begin quotation, not ' "CONTEXT"
   wrong_closing_quote,           // Use ' to end quotation, not ` "CONTEXT"
   unknown_directive,             // unknown "WORD" in a scrutex directive
+  utf_sixteen_text,              // FILE is UTF-16 text, which TeX does not read
+  utf_thirty_two_text,           // FILE is UTF-32 text, which TeX does not read
 };
-inline constexpr int code_count = 35;
+inline constexpr int code_count = 37;
 
 // The kebab-case name of a code ("missing-control-space"), and back; back
 // also from the enum's spelling ("missing_control_space").

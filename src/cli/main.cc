@@ -1,22 +1,29 @@
 // The command line: `scrutex filename[.tex]` checks one document from the
 // current folder and prints each warning as it is found, then ends with the
-// status of the check; without an argument, or with `--help` or
-// `--version` alone, it tells about itself.
+// status of the check; without an argument, or with `--help`, `-h` or
+// `--version` alone, it tells about itself. With options it checks each
+// document named in turn, from its own folder, in the format asked for.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <vector>
 
+#include "arguments.h"
+#include "documents.h"
+#include "output.h"
 #include "scrutex/check.h"
 
 namespace {
 
+namespace cli = scrutex::cli;
+
 constexpr char PROGRAM_NAME[] = "Scrutex";
 
 constexpr int EXIT_SCANNER = 1;  // also: standard output cannot be written
-constexpr int EXIT_CANNOT_OPEN = 2;
+constexpr int EXIT_CANNOT_OPEN = 2;  // also: an option given wrong
 constexpr int EXIT_NO_MEMORY = 3;
 constexpr int EXIT_UNDERFLOW = 4;
 
@@ -32,25 +39,6 @@ void print_usage() {
   std::printf("\tYour document may be right even though %s says ", PROGRAM_NAME);
   std::printf("something else.\n\n");
 }
-
-// Each line is written as soon as it is found, so that what was found before
-// a fatal condition is printed all the same.
-class StandardOutput : public scrutex::Sink {
- public:
-  void file_entered(std::string_view name) override {
-    write(scrutex::format_file_entered(name));
-  }
-  void warning(const scrutex::Warning &warning) override {
-    scrutex::format_line(line_, warning);
-    write(line_);
-  }
-
- private:
-  static void write(const std::string &line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  std::string line_;
-};
 
 // Every file being read keeps its stream open while the files it includes
 // are read, so an include chain needs one descriptor per level: the soft
@@ -89,8 +77,9 @@ int exit_status(scrutex::Status status) {
   return EXIT_SCANNER;
 }
 
-// `scrutex --help` and `scrutex --version` as the only argument, unless a
-// document has that name: a file named so is checked, as it always was.
+// `scrutex --help` (or `-h`) and `scrutex --version` as the only argument,
+// unless a document has that name: a file named so is checked, as it always
+// was.
 bool is_document(const char *name) {
   scrutex::DiskSource files;
   return files.open(name).input != nullptr;
@@ -99,36 +88,60 @@ bool is_document(const char *name) {
 bool answers_option(int argc, char **argv) {
   if (argc != 2) return false;
   std::string_view option = argv[1];
-  if ((option != "--help" && option != "--version") || is_document(argv[1])) return false;
-  if (option == "--help")
+  bool help = option == "--help" || option == "-h";
+  if ((!help && option != "--version") || is_document(argv[1])) return false;
+  if (help)
     print_usage();
   else
     std::printf("scrutex %s\n", SCRUTEX_VERSION);
   return true;
 }
 
-}  // namespace
+cli::Document document_named(const std::string &name, const cli::Arguments &arguments) {
+  if (name == "-") return cli::standard_input(arguments.stdin_filename);
+  return arguments.with_options ? cli::document_in_its_folder(name) : cli::document_as_given(name);
+}
 
-int main(int argc, char **argv) {
-  if (argc < 2) {
+// A document that cannot be opened leaves the others to be checked; any
+// other failure ends the run, after what was found until then.
+int check_each(const cli::Arguments &arguments, cli::Output &output) {
+  int status = 0;
+  for (const std::string &name : arguments.documents) {
+    scrutex::Result result = cli::check_document(document_named(name, arguments), output);
+    output.document_done();
+    if (result.status == scrutex::Status::cannot_open) {
+      std::fprintf(stderr, "%s: Could not open : %s\n", PROGRAM_NAME, name.c_str());
+      status = EXIT_CANNOT_OPEN;
+    } else if (result.status != scrutex::Status::ok) {
+      fatal(result.message, exit_status(result.status));
+    }
+  }
+  return status;
+}
+
+int run(int argc, char **argv) {
+  if (answers_option(argc, argv)) return finish_output(0);
+  cli::Parsed parsed = cli::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.arguments) fatal(parsed.error, EXIT_CANNOT_OPEN);
+  if (parsed.arguments->documents.empty()) {
     print_usage();
     return finish_output(0);
   }
-  if (answers_option(argc, argv)) return finish_output(0);
   raise_open_file_limit();
-  scrutex::Result result;
+  std::unique_ptr<cli::Output> output = cli::output_in(parsed.arguments->format);
+  int status = check_each(*parsed.arguments, *output);
+  output->finish();
+  return finish_output(status);
+}
+
+}  // namespace
+
+// Memory may run out anywhere, from reading the arguments to writing the
+// last format's log.
+int main(int argc, char **argv) {
   try {
-    scrutex::DiskSource files;
-    StandardOutput output;
-    result = scrutex::check(argv[1], files, output);
+    return run(argc, argv);
   } catch (const std::bad_alloc &) {
     fatal("out of memory", EXIT_NO_MEMORY);
   }
-  if (result.status == scrutex::Status::cannot_open) {
-    std::fprintf(stderr, "%s: Could not open : %s\n", PROGRAM_NAME, argv[1]);
-    return EXIT_CANNOT_OPEN;
-  }
-  if (result.status != scrutex::Status::ok)
-    fatal(result.message, exit_status(result.status));
-  return finish_output(0);
 }

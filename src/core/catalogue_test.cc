@@ -46,4 +46,10 @@ TEST(Catalogue, SaysWhetherFixAllTakesEachKindAsTheTableDoes) {
   }
 }
 
+TEST(Catalogue, SummaryIsTheHeadingAsPlainText) {
+  EXPECT_EQ(scrutex::summary(Code::missing_control_space), "missing `\\ ' after \"WORD.\"");
+  EXPECT_EQ(scrutex::summary(Code::unmatched_opener), "<- unmatched \"CLOSER\" and -> unmatched \"OPENER\"");
+  EXPECT_EQ(scrutex::summary(Code::utf_sixteen_text), "FILE is UTF-16 text, which TeX does not read");
+}
+
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "byte_order_marks.h"
 #include "nul_bytes.h"
 #include "scrutex/check.h"
 
@@ -18,8 +20,10 @@ namespace scrutex {
 // spot a file that includes itself), how many of its bytes the scanner has
 // taken in, where the NUL bytes among those were, the line the scanner
 // stands on, whether it is included with a preamble of its own (docmute,
-// subfiles, standalone), whose \end{document} ends it, and, for a sink that
-// wants them, the bytes taken in so far.
+// subfiles, standalone), whose \end{document} ends it, for a sink that
+// wants them, the bytes taken in so far, and the first bytes of the file,
+// looked at before the scanner reads them, with what they say of a text TeX
+// does not read.
 struct SourceFile {
   std::unique_ptr<Input> input;
   std::string name;
@@ -29,6 +33,9 @@ struct SourceFile {
   int line = 1;
   std::string text{};
   bool own_preamble = false;  // an included file that is a document of its own
+  std::string start{};  // first bytes not yet handed to the scanner
+  bool start_unreadable = false;
+  std::optional<WideText> wide{};  // the file is read no further than its mark
 };
 
 struct include_record {
@@ -74,6 +81,8 @@ class IncludeStack {
  private:
   bool is_being_read(const std::string &identity) const;
   void hand_text(SourceFile &finished);
+  SourceFile opening(OpenedFile opened) const;
+  std::ptrdiff_t read_input(char *buffer, std::size_t size);
 
   FileSource &files_;
   Sink *texts_to_;

@@ -64,6 +64,8 @@ constexpr std::array<Message, code_count> messages = {
     MESSAGE(wrong_opening_quote, "wrong-opening-quote", "Use ` to begin quotation, not ' \"%s\"", judgement),
     MESSAGE(wrong_closing_quote, "wrong-closing-quote", "Use ' to end quotation, not ` \"%s\"", judgement),
     MESSAGE(unknown_directive, "unknown-directive", "unknown \"%s\" in a scrutex directive", judgement),
+    MESSAGE(utf_sixteen_text, "utf-sixteen-text", "%s is UTF-16 text, which TeX does not read", judgement),
+    MESSAGE(utf_thirty_two_text, "utf-thirty-two-text", "%s is UTF-32 text, which TeX does not read", judgement),
 };
 
 #undef MESSAGE

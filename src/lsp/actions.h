@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "diagnostics.h"
-#include "positions.h"
+#include "scrutex/positions.h"
 #include "protocol.h"
 
 namespace scrutex::lsp {

@@ -1,6 +1,6 @@
 #include "checking.h"
 
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 

@@ -3,7 +3,7 @@
 #include <tuple>
 #include <utility>
 
-#include "positions.h"
+#include "scrutex/positions.h"
 
 namespace scrutex::lsp {
 

@@ -1,6 +1,6 @@
 #include "directive_hover.h"
 
-#include "positions.h"
+#include "scrutex/positions.h"
 #include "scrutex/catalogue.h"
 #include "scrutex/directives.h"
 

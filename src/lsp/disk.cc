@@ -6,7 +6,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "positions.h"
+#include "scrutex/positions.h"
 
 namespace scrutex::lsp {
 

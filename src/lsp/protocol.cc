@@ -58,9 +58,6 @@ std::string notification(const std::string &method, const json &params) {
   return dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
 }
 
-void to_json(json &out, const Position &position) {
-  out = json{{"line", position.line}, {"character", position.character}};
-}
 namespace {
 
 // Lines, characters and versions are integers. Any other number (2.5, 1e40)
@@ -83,17 +80,6 @@ int version_of(const json &document) {
 
 }  // namespace
 
-void from_json(const json &in, Position &position) {
-  position.line = integer(in.at("line"));
-  position.character = integer(in.at("character"));
-}
-void to_json(json &out, const Range &range) {
-  out = json{{"start", range.start}, {"end", range.end}};
-}
-void from_json(const json &in, Range &range) {
-  range.start = in.at("start").get<Position>();
-  range.end = in.at("end").get<Position>();
-}
 void to_json(json &out, const Location &location) {
   out = json{{"uri", location.uri}, {"range", location.range}};
 }
@@ -272,3 +258,22 @@ json hover(const std::string &markdown, const Range &range, Markup markup) {
 }
 
 }  // namespace scrutex::lsp
+
+namespace scrutex {
+
+void to_json(nlohmann::json &out, const Position &position) {
+  out = nlohmann::json{{"line", position.line}, {"character", position.character}};
+}
+void from_json(const nlohmann::json &in, Position &position) {
+  position.line = lsp::integer(in.at("line"));
+  position.character = lsp::integer(in.at("character"));
+}
+void to_json(nlohmann::json &out, const Range &range) {
+  out = nlohmann::json{{"start", range.start}, {"end", range.end}};
+}
+void from_json(const nlohmann::json &in, Range &range) {
+  range.start = in.at("start").get<Position>();
+  range.end = in.at("end").get<Position>();
+}
+
+}  // namespace scrutex

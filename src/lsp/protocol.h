@@ -11,6 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scrutex/positions.h"
+
+// The protocol's form of the core's positions, where the JSON library looks
+// for it: in the namespace of the types.
+namespace scrutex {
+void to_json(nlohmann::json &out, const Position &position);
+void from_json(const nlohmann::json &in, Position &position);
+void to_json(nlohmann::json &out, const Range &range);
+void from_json(const nlohmann::json &in, Range &range);
+}  // namespace scrutex
+
 namespace scrutex::lsp {
 
 using json = nlohmann::json;
@@ -37,29 +48,13 @@ std::string response(const json &id, const json &result);
 std::string error_response(const json &id, ErrorCode code, const std::string &message);
 std::string notification(const std::string &method, const json &params);
 
-// How the character of a position counts: in UTF-16 code units, the
+// Positions are the core's: characters count in UTF-16 code units, the
 // protocol's default, or in bytes of UTF-8 when both sides agree to it.
-enum class Encoding { utf16, utf8 };
-
-struct Position {
-  int line = 0;
-  int character = 0;
-  friend bool operator==(const Position &, const Position &) = default;
-};
-struct Range {
-  Position start;
-  Position end;
-  friend bool operator==(const Range &, const Range &) = default;
-};
 struct Location {
   std::string uri;
   Range range;
 };
 
-void to_json(json &out, const Position &position);
-void from_json(const json &in, Position &position);
-void to_json(json &out, const Range &range);
-void from_json(const json &in, Range &range);
 void to_json(json &out, const Location &location);
 
 // The form of the text a client shows: Markdown unless it asks for plain

@@ -4,7 +4,7 @@
 
 #include "checking.h"
 #include "scrutex/main_document.h"
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 

@@ -5,11 +5,11 @@
 #include "actions.h"
 #include "checking.h"
 #include "directive_hover.h"
-#include "positions.h"
+#include "scrutex/positions.h"
 #include "roots.h"
 #include "scrutex/catalogue.h"
 #include "scrutex/fixes.h"
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 

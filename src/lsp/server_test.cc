@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "uri.h"
+#include "scrutex/uri.h"
 
 namespace scrutex::lsp {
 namespace {

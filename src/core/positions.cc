@@ -1,12 +1,12 @@
 // Counting characters: a well-formed UTF-8 sequence is one UTF-16 unit, or
 // two when it encodes a code point beyond the Basic Multilingual Plane.
-#include "positions.h"
+#include "scrutex/positions.h"
 
 #include <algorithm>
 
 #include "utf8.h"
 
-namespace scrutex::lsp {
+namespace scrutex {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::size_t LineIndex::offset(Position position) const {
   return at;
 }
 
-}  // namespace scrutex::lsp
+}  // namespace scrutex

@@ -1,8 +1,8 @@
-#include "uri.h"
+#include "scrutex/uri.h"
 
 #include <gtest/gtest.h>
 
-namespace scrutex::lsp {
+namespace scrutex {
 namespace {
 
 TEST(Uri, PathsAndUrisBothWays) {
@@ -18,6 +18,8 @@ TEST(Uri, PathsAndUrisBothWays) {
     EXPECT_EQ(path_of(uri_of(c.path)), c.path);
   }
   EXPECT_EQ(uri_of("/a b/c.tex"), "file:///a%20b/c.tex");
+  EXPECT_EQ(uri_reference("my thesis/c#1.tex"), "my%20thesis/c%231.tex");
+  EXPECT_EQ(uri_reference("/a b/c.tex"), "file:///a%20b/c.tex");
 }
 
 TEST(Uri, NormalisedAndRefused) {
@@ -29,4 +31,4 @@ TEST(Uri, NormalisedAndRefused) {
 }
 
 }  // namespace
-}  // namespace scrutex::lsp
+}  // namespace scrutex

@@ -1,9 +1,9 @@
-#include "uri.h"
+#include "scrutex/uri.h"
 
 #include <filesystem>
 #include <string_view>
 
-namespace scrutex::lsp {
+namespace scrutex {
 
 namespace {
 
@@ -35,6 +35,22 @@ bool unreserved(char c) {
          c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+std::string percent_encoded(const std::string &path) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (char c : path) {
+    if (unreserved(c)) {
+      encoded += c;
+      continue;
+    }
+    unsigned char byte = static_cast<unsigned char>(c);
+    encoded += '%';
+    encoded += digits[byte >> 4];
+    encoded += digits[byte & 15];
+  }
+  return encoded;
+}
+
 }  // namespace
 
 std::string normal_path(const std::string &path) {
@@ -55,20 +71,10 @@ std::optional<std::string> path_of(const std::string &uri) {
   return normal_path(*path);
 }
 
-std::string uri_of(const std::string &path) {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (char c : path) {
-    if (unreserved(c)) {
-      uri += c;
-      continue;
-    }
-    unsigned char byte = static_cast<unsigned char>(c);
-    uri += '%';
-    uri += digits[byte >> 4];
-    uri += digits[byte & 15];
-  }
-  return uri;
+std::string uri_of(const std::string &path) { return "file://" + percent_encoded(path); }
+
+std::string uri_reference(const std::string &path) {
+  return path.starts_with('/') ? uri_of(path) : percent_encoded(path);
 }
 
-}  // namespace scrutex::lsp
+}  // namespace scrutex

@@ -1,8 +1,8 @@
-#include "positions.h"
+#include "scrutex/positions.h"
 
 #include <gtest/gtest.h>
 
-namespace scrutex::lsp {
+namespace scrutex {
 namespace {
 
 struct Case {
@@ -51,4 +51,4 @@ TEST(LineIndex, MalformedSequencesCountByteByByte) {
 }
 
 }  // namespace
-}  // namespace scrutex::lsp
+}  // namespace scrutex

@@ -1,6 +1,6 @@
 #include "utf8.h"
 
-namespace scrutex::lsp {
+namespace scrutex {
 
 std::size_t utf8_sequence(std::string_view text) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -18,4 +18,4 @@ std::size_t utf8_sequence(std::string_view text) {
   return length;
 }
 
-}  // namespace scrutex::lsp
+}  // namespace scrutex
