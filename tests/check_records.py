@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_catalogue import blocks, write_files  # noqa: E402
 from messages import program_messages  # noqa: E402
 
-TABLE = re.compile(r'MESSAGE\(\s*\w+,\s*"([a-z-]+)",\s*"((?:[^"\\\n]|\\.)*)"\)')
+TABLE = re.compile(r'MESSAGE\(\s*\w+,\s*"([a-z-]+)",\s*"((?:[^"\\\n]|\\.)*)",\s*\w+\)')
 CODE_LINE = re.compile(r"^Codes?: ((?:`[a-z-]+`(?:, )?)+)$")
 GROUP_CODES = {"unmatched-closer", "unmatched-opener", "closer-at-top-level"}
 

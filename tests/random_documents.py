@@ -9,7 +9,10 @@ folder named sub); each file is a random string of pieces: words, blanks,
 tabs and line ends (LF, CR LF, a lone CR; some documents have CR LF line
 ends throughout), periods, commas and quotes, abbreviations, braces, math,
 {$} and formula environments with marks after white space, environments,
-verbatim text and code listings, \\verb and \\verb*, definitions (bare and
+verbatim text and code listings, \\verb and \\verb*, inline code
+(\\lstinline and \\mintinline, between equal bytes and in braces) and the
+brace arguments of commands that skip directives name, control words that
+begin like \\left or \\bgroup, off and on directives, definitions (bare and
 braced heads, control words that only begin like a head, bodies with
 \\bgroup, \\egroup and \\\\), font switches and italic corrections, dots and
 operators (with braces and dollar signs before the commas), \\ref and
@@ -75,6 +78,8 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\xy@", b"\\tt", b"\\ttfamily", b"\\ttx",
             b"\\frenchspacing", b"\\nonfrenchspacing", b"\\frenchspacingx", b"\\natBC.",
             b"\\UU", b"\\NO!", b"\\aB.", b"\\,", b"\\&", b"\\;", b"\\:",
+            b"\\leftarrow", b"\\rightarrowx", b"\\bgroupx",
+            b"\\egroupx", b"\\lefta", b"\\cs", b"\\qco", b"\\csx", b"\\lstinline", b"\\mintinline",
             b"\\sc", b"\\sf", b"\\scshape", b"\\TeX", b"\\uccode", b"\\sfcode", b"\\mathcode",
             b"\\delcode", b"\\a", b"\\charx"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
@@ -105,7 +110,9 @@ DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment
                 b"\\def\\italic{\\it}", b"\\gdef \\italic {\\slshape }",
                 b"\\let\\italic=\\em", b"\\let \\italic\\itshape", b"\\let\\italic\\relax",
                 b"\\newcommand{\\italic}{\\em}", b"\\renewcommand*\\italic{\\sl}",
-                b"\\newcommand\\italic{\\itx}", b"\\def\\italic{\\it x}", b"\\letx\\italic\\it"]
+                b"\\newcommand\\italic{\\itx}", b"\\def\\italic{\\it x}", b"\\letx\\italic\\it",
+                b"% scrutex: skip \\cs \\qco -- code\n", b"% Scrutex: skip \\cs\r\n",
+                b"% scrutex: off low-level-command\n", b"% scrutex: on\n", b"% scrutex: off\n"]
 SPACES = [b" ", b" ", b" ", b"  ", b"\t", b"\n", b"\n", b"\n\n", b" \n ", b"\r\n", b"\r"]
 NAMES = [b"inc1", b"inc2.tex", b"inc1.tex", b"missing", b"doc", b"sub", b"style.sty",
          b"", b" inc2", b"{inc1", b"inc1 ", b"a\\b", b"fig.pdf_tex", b"x.fcv", b"v1.2/x"]
@@ -134,6 +141,22 @@ def verb(rng):
     delimiter = bytes([rng.choice(b"|!+*\x00 {a\xe5\n")])
     text = bytes(rng.choice(b"abc \t{}$\\%|+!*\r\n") for _ in range(rng.randrange(8)))
     return command + delimiter + text + (delimiter if rng.random() < 0.9 else b"")
+
+
+def inline_code(rng, depth):
+    """\\lstinline or \\mintinline with its code, or a command whose argument a
+    skip directive may make code, with options and blanks before it."""
+    command = rng.choice([b"\\lstinline", b"\\lstinline", b"\\mintinline{c}", b"\\mintinline",
+                          b"\\cs", b"\\qco", b"\\csx"])
+    head = command + rng.choice([b"", b"", b" ", b"[x=1]", b" [a] ", b"[a\n]", b"\t"])
+    if command.startswith(b"\\mintinline") and rng.random() < 0.5:
+        head += b"{py}"
+    code = bytes(rng.choice(b"ab {}$\\%|!.~\t\r\n") for _ in range(rng.randrange(10)))
+    if rng.random() < 0.6:
+        return head + b"{" + code + rng.choice([b"}", b"}", b"{}}", b""]) + \
+            body(rng, rng.randrange(3), depth + 1)
+    delimiter = bytes([rng.choice(b"|!+{a\n\x00`@")])
+    return head + delimiter + code.replace(delimiter, b"") + (delimiter if rng.random() < 0.9 else b"")
 
 
 def definition(rng, depth):
@@ -270,8 +293,10 @@ def piece(rng, depth):
         return word(rng)
     if roll < 0.84:
         return environment(rng, depth)
-    if roll < 0.87:
+    if roll < 0.86:
         return verb(rng)
+    if roll < 0.87:
+        return inline_code(rng, depth)
     if roll < 0.90:
         return definition(rng, depth)
     if roll < 0.93:

@@ -100,6 +100,16 @@ RULES = r"""
 <INITIAL>\\verb\*?\r\n
 <VERB_BODY>.
 <VERB_BODY>{EOL}
+# Inline code, and the brace argument of a command a skip directive names
+<INITIAL>\\lstinline({BLANK}*{KEYS})?{BLANK}*[^A-Za-z \t\r\n]
+<INITIAL>\\mintinline({BLANK}*{KEYS})?{BLANK}*\{[^{}\n]*\}{BLANK}*[^ \t\r\n]
+<SKIPPED_HEAD>{BLANK}*({KEYS}{BLANK}*)?\{
+<SKIPPED_HEAD>.|\n
+<CODE_ARGUMENT>\\[\\{}]
+<CODE_ARGUMENT>\{
+<CODE_ARGUMENT>\}
+<CODE_ARGUMENT>{EOL}
+<CODE_ARGUMENT>.
 <INITIAL>\\end{BLANK}*\{
 <INITIAL>\\end{BLANK}*{EOL}
 <END_ARG>[^\n}]+
@@ -166,7 +176,7 @@ RULES = r"""
 <INCLUDED_PREAMBLE,FILE_TAIL>\n
 <FILE_TAIL>[^\n]+
 # Control words: those read by their start, the rest as text but the
-# document's own switches; every other byte of ordinary text
+# document's own switches and skipped commands; every other byte of ordinary text
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\\bgroup[A-Za-z]+
 <INITIAL,NEED_ITCORR>\\egroup[A-Za-z]+
 <AFTER_ITCORR>\\egroup[A-Za-z]+
@@ -185,6 +195,7 @@ EXTRA_RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}{WS}+
 # Fast paths: ordinary text taken more than a byte at a time where only the
 # catch-all could match inside it (the scanner's comment gives the argument).
+<CODE_ARGUMENT>[^\\{}\r\n]+
 <INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,;)\\]
 <DEF_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
 <NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}V])+

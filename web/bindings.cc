@@ -300,8 +300,8 @@ scrutex::Warning warning_at(const val &spot) {
 
 // What offer makes of each warning of one file, given the file's bytes and
 // the warnings as warning_at reads them: an array, in the warnings' order.
-val offers_for(const val &file, const val &warnings,
-               val (*offer)(const scrutex::Warning &warning, std::string_view text)) {
+template <typename Offer>
+val offers_for(const val &file, const val &warnings, const Offer &offer) {
   const std::string text = bytes_of(file);
   val offers = val::array();
   const auto count = warnings["length"].as<unsigned>();
@@ -333,16 +333,13 @@ double line_at(std::string_view text, std::size_t offset) {
   return 1.0 + static_cast<double>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
-// The directive comment that silences a warning where it stands, as a writer
-// pastes it by hand: null where no comment would be read, or
-// { directive, above, line }, the text to paste and whether it goes on a line
-// of its own above that line or at its end. The edit that makes a line of its
-// own ends in a line end and starts with the indentation of the line below,
-// neither of which is pasted. Directives are ASCII.
-val silencing_of(const scrutex::Warning &warning, std::string_view text) {
-  std::optional<scrutex::Fix> fix = scrutex::silence_here(warning, text);
-  if (!fix) return val::null();
-  const scrutex::Edit &edit = fix->edits.front();
+// A directive comment as a writer pastes it by hand: { directive, above,
+// line }, the text to paste and whether it goes on a line of its own above
+// that line or at its end. The edit that makes a line of its own ends in a
+// line end and starts with the indentation of the line below, neither of
+// which is pasted. Directives are ASCII.
+val pasted(const scrutex::Fix &fix, std::string_view text) {
+  const scrutex::Edit &edit = fix.edits.front();
   std::string_view directive = edit.replacement;
   const bool above = directive.ends_with('\n');
   if (above) {
@@ -356,14 +353,33 @@ val silencing_of(const scrutex::Warning &warning, std::string_view text) {
   return offer;
 }
 
+// The directive comments that silence a warning, given the bytes of its
+// file and of the main document: null where no comment would be read, or
+// where it stands, as pasted says, with inFile, the kind silenced in the
+// file, and inDocument, the kind switched off for the whole document at the
+// top of the main document.
+val silencing_of(const scrutex::Warning &warning, std::string_view text, std::string_view root) {
+  std::optional<scrutex::Fix> fix = scrutex::silence_here(warning, text);
+  if (!fix) return val::null();
+  val offer = pasted(*fix, text);
+  offer.set("inFile", pasted(scrutex::silence_in_file(warning.code, text), text));
+  offer.set("inDocument", pasted(scrutex::silence_in_document(warning.code, root), root));
+  return offer;
+}
+
 // The mends of warnings in one file, given the file's bytes and its
 // warnings: an array of what mend_of says of each.
 val quick_fixes(val file, val warnings) { return offers_for(file, warnings, mend_of); }
 
-// The directives that silence warnings of one file where they stand, given
-// the file's bytes and its warnings: an array of what silencing_of says of
-// each.
-val silencings(val file, val warnings) { return offers_for(file, warnings, silencing_of); }
+// The directives that silence warnings of one file, given the file's bytes,
+// its warnings and the main document's bytes: an array of what silencing_of
+// says of each.
+val silencings(val file, val warnings, val root) {
+  const std::string root_text = bytes_of(root);
+  return offers_for(file, warnings, [&](const scrutex::Warning &warning, std::string_view text) {
+    return silencing_of(warning, text, root_text);
+  });
+}
 
 }  // namespace
 

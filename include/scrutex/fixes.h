@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +36,21 @@ struct Fix {
 // range is not what the warning says (a file changed since).
 std::optional<Fix> quick_fix(const Warning &warning, std::string_view file_text);
 
+// Whether fix all takes the mends of the kind unless told otherwise: only of
+// the kinds whose warnings are almost always right, so that mending all of
+// them at once never changes what a document says (a space after a brace
+// may be a cleveref format's, a mark in a formula a factorial). The
+// catalogue says why for each kind.
+bool fix_all_takes(Code code);
+std::set<Code> default_fix_all_kinds();
+
 // The warnings of the file being fixed when the document is checked again
 // with the file's text replaced by text, as the caller shows them (the same
 // kinds left out, the same repeats folded) and with ranges in text.
 using CheckAgain = std::function<std::vector<Warning>(std::string_view text)>;
 
 // The mends of many warnings of one file as one fix, for "fix all": the
-// quick_fix of each warning, in the order given, but for a mend whose edits
+// quick_fix of each warning of the kinds given, in the order given, but for a mend whose edits
 // overlap or touch those of one already taken (which would change the text
 // the other is about) and for a mend after which the file, checked again,
 // has a warning it did not have (`...` made of ` ...`) or loses one that was
@@ -53,6 +62,6 @@ struct FixAll {
   std::vector<std::size_t> mended;
 };
 FixAll fix_all(const std::vector<Warning> &warnings, std::string_view file_text,
-               const CheckAgain &check_again);
+               const CheckAgain &check_again, const std::set<Code> &kinds);
 
 }  // namespace scrutex

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "fix_testing.h"
+#include "scrutex/fixes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +26,24 @@ TEST(Catalogue, EveryCodeHasItsSectionUpToTheNextHeading) {
   }
   EXPECT_EQ(scrutex::explanation(Code::unmatched_closer), scrutex::explanation(Code::unmatched_opener));
   EXPECT_NE(scrutex::explanation(Code::double_space), scrutex::explanation(Code::missing_tie));
+}
+
+// The catalogue tells the writer what the table of messages decides: that
+// fix all takes a kind's mend, or leaves it, for every kind whose example
+// has a mend.
+TEST(Catalogue, SaysWhetherFixAllTakesEachKindAsTheTableDoes) {
+  for (int i = 0; i < scrutex::code_count; ++i) {
+    Code code = static_cast<Code>(i);
+    std::string section(scrutex::explanation(code));
+    bool takes = section.find("Fix all takes this mend") != std::string::npos;
+    bool leaves = section.find("Fix all leaves this mend") != std::string::npos;
+    EXPECT_EQ(takes, scrutex::fix_all_takes(code)) << scrutex::code_name(code);
+    bool mended = false;
+    for (const std::string &example : scrutex::testing::examples(section))
+      for (const scrutex::Warning &warning : scrutex::testing::warnings_of(example))
+        mended |= warning.code == code && scrutex::quick_fix(warning, example).has_value();
+    EXPECT_EQ(takes || leaves, mended) << scrutex::code_name(code);
+  }
 }
 
 TEST(Catalogue, SummaryIsTheHeadingAsPlainText) {

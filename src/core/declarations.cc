@@ -1,4 +1,5 @@
-// Declared verbatim environments and short verbs, kept in the run state.
+// Declared verbatim environments, short verbs and skipped commands, kept in
+// the run state.
 #include "declarations.h"
 
 #include "run_state.h"
@@ -12,6 +13,14 @@ void declare_verbatim_environment(RunState &state, std::string_view name) {
 const char *declared_verbatim_environment(const RunState &state, std::string_view name) {
   auto found = state.declared.verbatim_environments.find(name);
   return found == state.declared.verbatim_environments.end() ? nullptr : found->c_str();
+}
+
+void declare_skipped_command(RunState &state, std::string_view name) {
+  state.declared.skipped_commands.emplace(name);
+}
+
+bool is_skipped_command(const RunState &state, std::string_view name) {
+  return state.declared.skipped_commands.find(name) != state.declared.skipped_commands.end();
 }
 
 // A letter as a short verb would break every control word that holds it,

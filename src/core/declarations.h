@@ -6,6 +6,8 @@
 // every special character made ordinary, short verbs included).
 // The document may also define commands of its own as bare italic switches
 // (\def\X{\it}, \let\X\itshape), which then switch as \it or \em do.
+// Commands whose brace argument is no text (code, or words LaTeX never
+// typesets) are named by the document's skip directives.
 // A declaration holds from where it is read to the end of the check, across
 // files; it is run state, so two checks never share one. A \catcode that
 // gives a short verb's character another category holds, as in TeX, only to
@@ -32,6 +34,7 @@ enum class FontSwitch { italic, emphasis };
 struct Declarations {
   std::set<std::string, std::less<>> verbatim_environments;
   std::bitset<256> short_verbs;
+  std::set<std::string, std::less<>> skipped_commands;  // names without the backslash
   std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
   unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
   bool class_read = false;                // a \documentclass was read as text in this check
@@ -47,6 +50,9 @@ struct Declarations {
 void declare_verbatim_environment(RunState &state, std::string_view name);
 // The declared name as it is kept for the rest of the check, or null.
 const char *declared_verbatim_environment(const RunState &state, std::string_view name);
+
+void declare_skipped_command(RunState &state, std::string_view name);
+bool is_skipped_command(const RunState &state, std::string_view name);
 
 void declare_short_verb(RunState &state, unsigned char c);
 void undeclare_short_verb(RunState &state, unsigned char c);

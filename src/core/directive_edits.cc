@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view ignore_here = "% scrutex: ignore ";
 constexpr std::string_view ignore_next_line = "% scrutex: ignore-next-line ";
 constexpr std::string_view ignore_file = "% scrutex: ignore-file ";
+constexpr std::string_view off = "% scrutex: off ";
 
 // Commands that read their argument as verbatim text, so that a `%` in it
 // is a character, not a comment.
@@ -86,8 +87,8 @@ bool ends_in_verbatim_argument(std::string_view line) {
 }
 
 // The edit that adds the code to the directive of the verb that the line's
-// comment is, after its last word; nothing when the comment is not such a
-// directive or silences every kind already.
+// comment is, after its last word and before the writer's note; nothing
+// when the comment is not such a directive or silences every kind already.
 std::optional<Edit> code_added(std::string_view text, const Line &line, DirectiveVerb verb,
                                std::string_view code) {
   std::string_view line_text = text_of(text, line);
@@ -95,7 +96,7 @@ std::optional<Edit> code_added(std::string_view text, const Line &line, Directiv
   if (comment == std::string_view::npos) return std::nullopt;
   std::optional<Directive> directive = parse_directive(line_text.substr(comment + 1));
   if (!directive || directive->verb != verb || directive->every_kind) return std::nullopt;
-  std::size_t end = line.begin + without_trailing_blanks(line_text);
+  std::size_t end = line.begin + comment + 1 + directive->end;
   return Edit{end, end, ", " + std::string(code)};
 }
 
@@ -172,6 +173,18 @@ Edit top_line(std::string_view text, std::string_view directive, std::string_vie
   return Edit{top, top, std::move(line)};
 }
 
+// The directive of the verb as the first line of the file, or the code
+// added to such a directive there.
+Fix silence_at_top(Code code, std::string_view text, DirectiveVerb verb, std::string_view directive,
+                   std::string_view where) {
+  std::string_view name = code_name(code);
+  Line first = *line_numbered(text, 1);
+  if (is_comment_line(text_of(text, first)))
+    if (std::optional<Edit> added = code_added(text, first, verb, name))
+      return silence_fix(name, where, std::move(*added));
+  return silence_fix(name, where, top_line(text, directive, name, first.line_end));
+}
+
 }  // namespace
 
 std::size_t comment_start(std::string_view line) {
@@ -207,12 +220,11 @@ std::optional<Fix> silence_here(const Warning &warning, std::string_view file_te
 }
 
 Fix silence_in_file(Code code, std::string_view file_text) {
-  std::string_view name = code_name(code);
-  Line first = *line_numbered(file_text, 1);
-  if (is_comment_line(text_of(file_text, first)))
-    if (std::optional<Edit> added = code_added(file_text, first, DirectiveVerb::ignore_file, name))
-      return silence_fix(name, "in this file", std::move(*added));
-  return silence_fix(name, "in this file", top_line(file_text, ignore_file, name, first.line_end));
+  return silence_at_top(code, file_text, DirectiveVerb::ignore_file, ignore_file, "in this file");
+}
+
+Fix silence_in_document(Code code, std::string_view root_text) {
+  return silence_at_top(code, root_text, DirectiveVerb::off, off, "in the whole document");
 }
 
 }  // namespace scrutex

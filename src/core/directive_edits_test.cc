@@ -87,6 +87,9 @@ TEST(SilenceHere, AtTheLineEndOrAboveWhereACommentWouldChangeTheLine) {
       // The code joins the line's directive.
       {"See e.g. the list. % scrutex: ignore double-space \n", Code::missing_control_space,
        "See e.g. the list. % scrutex: ignore double-space, missing-control-space \n"},
+      // Before the writer's note, which is not read.
+      {"See e.g. the list. % Scrutex: ignore double-space -- it lines up\n", Code::missing_control_space,
+       "See e.g. the list. % Scrutex: ignore double-space, missing-control-space -- it lines up\n"},
       // A comment that is not such a directive, or a `%` that ends the line.
       {"  See e.g. the list. % why\n", Code::missing_control_space,
        "  % scrutex: ignore-next-line missing-control-space\n  See e.g. the list. % why\n"},
@@ -137,6 +140,36 @@ TEST(SilenceInFile, AtTheTopOrInTheDirectiveThere) {
     EXPECT_EQ(applied(scrutex::silence_in_file(c.code, c.document), c.document), c.silenced);
     EXPECT_EQ(problem_in_file(c.document, c.code), "") << c.document;
   }
+}
+
+// The whole document from its root's first line on, the files it includes
+// too: a kind switched off for the project.
+TEST(SilenceInDocument, AtTheTopOfTheRootOrInTheOffDirectiveThere) {
+  struct Case {
+    std::string root;
+    Code code;
+    std::string silenced;
+  } cases[] = {
+      {"\\documentclass{book}\n", Code::double_space, "% scrutex: off double-space\n\\documentclass{book}\n"},
+      {"% scrutex: off missing-tie -- house style\r\n\\documentclass{book}\r\n", Code::double_space,
+       "% scrutex: off missing-tie, double-space -- house style\r\n\\documentclass{book}\r\n"},
+      // An ignore-file directive there is not an off.
+      {"% scrutex: ignore-file missing-tie\n", Code::double_space,
+       "% scrutex: off double-space\n% scrutex: ignore-file missing-tie\n"},
+  };
+  for (const Case &c : cases) {
+    scrutex::Fix fix = scrutex::silence_in_document(c.code, c.root);
+    EXPECT_EQ(fix.title, "Silence " + std::string(scrutex::code_name(c.code)) + " in the whole document");
+    EXPECT_EQ(applied(fix, c.root), c.silenced);
+  }
+  scrutex::MemorySource files;
+  const std::string root = "\\input{chap}\nWide~~gap.\n";
+  files.add("doc.tex", applied(scrutex::silence_in_document(Code::double_space, root), root));
+  files.add("chap.tex", "Wide~~gap, Figure \\ref{a}.\n");
+  scrutex::CollectingSink sink;
+  scrutex::check("doc.tex", files, sink);
+  ASSERT_EQ(sink.warnings.size(), 1u);
+  EXPECT_EQ(sink.warnings[0].code, Code::missing_tie);
 }
 
 // Every warning of the catalogue's examples, silenced on its line and in

@@ -2,7 +2,9 @@
 // the silencing they set up for the rest of the check.
 #include "directives.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -18,19 +20,35 @@ struct VerbName {
   DirectiveVerb verb;
 };
 
-constexpr std::array<VerbName, 5> verb_names = {{
+constexpr std::array<VerbName, 8> verb_names = {{
     {"ignore", DirectiveVerb::ignore},
     {"ignore-next-line", DirectiveVerb::ignore_next_line},
     {"ignore-file", DirectiveVerb::ignore_file},
     {"verbatim", DirectiveVerb::verbatim},
     {"shortverb", DirectiveVerb::shortverb},
+    {"off", DirectiveVerb::off},
+    {"on", DirectiveVerb::on},
+    {"skip", DirectiveVerb::skip},
 }};
+
+// The word that ends what the checker reads: the rest is the writer's note.
+constexpr std::string_view note_mark = "--";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == ','; }
 
-// The words of text from position on, each with its offset in text.
-std::vector<DirectiveWord> words_from(std::string_view text, std::size_t position) {
+// Whether text starts with the marker, whatever the case of its letters:
+// writers capitalise the program's name as they would in prose.
+bool starts_with_marker(std::string_view text) {
+  if (text.size() < marker.size()) return false;
+  for (std::size_t i = 0; i < marker.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != marker[i]) return false;
+  return true;
+}
+
+// The words of text from position on, each with its offset in text, up to
+// a note; the note itself, without the blanks around it, goes to note.
+std::vector<DirectiveWord> words_from(std::string_view text, std::size_t position, std::string &note) {
   std::vector<DirectiveWord> words;
   while (position < text.size()) {
     if (is_separator(text[position])) {
@@ -39,7 +57,15 @@ std::vector<DirectiveWord> words_from(std::string_view text, std::size_t positio
     }
     std::size_t end = position;
     while (end < text.size() && !is_separator(text[end])) ++end;
-    words.push_back({std::string(text.substr(position, end - position)), position});
+    std::string_view word = text.substr(position, end - position);
+    if (word == note_mark) {
+      std::string_view rest = text.substr(end);
+      while (!rest.empty() && is_blank(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
+      note.assign(rest);
+      break;
+    }
+    words.push_back({std::string(word), position});
     position = end;
   }
   return words;
@@ -79,15 +105,35 @@ void read_short_verb(Directive &directive) {
   }
 }
 
+// A control word as TeX reads it: a backslash and letters.
+bool is_control_word(std::string_view word) {
+  return word.size() > 1 && word[0] == '\\' &&
+         std::all_of(word.begin() + 1, word.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         });
+}
+
+void read_commands(Directive &directive) {
+  for (const DirectiveWord &word : directive.arguments) {
+    if (is_control_word(word.text))
+      directive.names.push_back(word.text.substr(1));
+    else
+      directive.unknown.push_back(word);
+  }
+}
+
 void read_arguments(Directive &directive) {
   switch (directive.verb) {
     case DirectiveVerb::ignore:
     case DirectiveVerb::ignore_next_line:
-    case DirectiveVerb::ignore_file: read_codes(directive); break;
+    case DirectiveVerb::ignore_file:
+    case DirectiveVerb::off:
+    case DirectiveVerb::on: read_codes(directive); break;
     case DirectiveVerb::verbatim:
       for (const DirectiveWord &word : directive.arguments) directive.names.push_back(word.text);
       break;
     case DirectiveVerb::shortverb: read_short_verb(directive); break;
+    case DirectiveVerb::skip: read_commands(directive); break;
     case DirectiveVerb::unknown: break;
   }
 }
@@ -98,11 +144,12 @@ std::optional<Directive> parse_directive(std::string_view comment) {
   if (comment.ends_with('\r')) comment.remove_suffix(1);
   std::size_t start = 0;
   while (start < comment.size() && is_blank(comment[start])) ++start;
-  if (!comment.substr(start).starts_with(marker)) return std::nullopt;
-  std::vector<DirectiveWord> words = words_from(comment, start + marker.size());
-  if (words.empty()) return std::nullopt;
+  if (!starts_with_marker(comment.substr(start))) return std::nullopt;
   Directive directive;
+  std::vector<DirectiveWord> words = words_from(comment, start + marker.size(), directive.note);
+  if (words.empty()) return std::nullopt;
   directive.offset = start;
+  directive.end = words.back().offset + words.back().text.size();
   directive.verb = verb_named(words.front().text);
   directive.verb_word = std::move(words.front());
   if (directive.verb == DirectiveVerb::unknown) {
@@ -115,10 +162,20 @@ std::optional<Directive> parse_directive(std::string_view comment) {
   return directive;
 }
 
-void Silencing::add(const Directive &directive, const std::string &file, int line) {
+namespace {
+
+// One bit per code.
+std::uint64_t kinds_named(const Directive &directive) {
   static_assert(code_count <= 64, "a bit for every code");
-  Kinds kinds = directive.every_kind ? ~Kinds{0} : 0;
-  for (Code code : directive.codes) kinds |= Kinds{1} << static_cast<int>(code);
+  std::uint64_t kinds = directive.every_kind ? ~std::uint64_t{0} : 0;
+  for (Code code : directive.codes) kinds |= std::uint64_t{1} << static_cast<int>(code);
+  return kinds;
+}
+
+}  // namespace
+
+void Silencing::add(const Directive &directive, const std::string &file, int line) {
+  Kinds kinds = kinds_named(directive);
   if (kinds == 0) return;
   FileRules &rules = files_[file];
   switch (directive.verb) {
@@ -129,6 +186,34 @@ void Silencing::add(const Directive &directive, const std::string &file, int lin
   }
 }
 
+void Silencing::close_stretch(const std::string &file, int line) {
+  auto rules = files_.find(file);
+  if (rules == files_.end() || rules->second.off.empty()) return;
+  Stretch &last = rules->second.off.back();
+  if (last.to == open_end) last.to = line;
+}
+
+void Silencing::open_stretch(const std::string &file, int line) {
+  if (off_ != 0) files_[file].off.push_back(Stretch{line, open_end, off_});
+}
+
+void Silencing::switch_kinds(const Directive &directive, const IncludeStack &includes) {
+  Kinds kinds = kinds_named(directive);
+  Kinds now = directive.verb == DirectiveVerb::off ? off_ | kinds : off_ & ~kinds;
+  if (now == off_) return;
+  off_ = now;
+  auto change = [&](const SourceFile &file) {
+    close_stretch(file.name, file.line);
+    open_stretch(file.name, file.line);
+  };
+  for (const include_record &suspended : includes.records()) change(suspended.file);
+  change(includes.current());
+}
+
+void Silencing::file_entered(const std::string &file) { open_stretch(file, 1); }
+
+void Silencing::file_left(const std::string &file, int last_line) { close_stretch(file, last_line); }
+
 bool Silencing::silences(Code code, const std::string &file, int line) const {
   if (files_.empty()) return false;
   auto rules = files_.find(file);
@@ -138,6 +223,8 @@ bool Silencing::silences(Code code, const std::string &file, int line) const {
   if (on_line != rules->second.lines.end() && (on_line->second & kind) != 0) return true;
   for (const auto &[from, kinds] : rules->second.from)
     if (line >= from && (kinds & kind) != 0) return true;
+  for (const Stretch &stretch : rules->second.off)
+    if (line >= stretch.from && line <= stretch.to && (stretch.kinds & kind) != 0) return true;
   return false;
 }
 
@@ -148,6 +235,11 @@ void obey_directive(RunState &state, const Directive &directive, std::uint64_t c
     case DirectiveVerb::ignore:
     case DirectiveVerb::ignore_next_line:
     case DirectiveVerb::ignore_file: state.silencing.add(directive, file.name, file.line); break;
+    case DirectiveVerb::off:
+    case DirectiveVerb::on: state.silencing.switch_kinds(directive, state.includes); break;
+    case DirectiveVerb::skip:
+      for (const std::string &name : directive.names) declare_skipped_command(state, name);
+      break;
     case DirectiveVerb::verbatim:
       for (const std::string &name : directive.names) declare_verbatim_environment(state, name);
       break;

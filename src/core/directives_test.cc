@@ -22,7 +22,7 @@ TEST(Directives, OnlyACommentThatBeginsWithTheMarkerAndHasAVerb) {
       "% scrutex: ignore",  // a second percent sign is text before the marker
       " scrutex:",
       " scrutex: \t, ",
-      " Scrutex: ignore",
+      " scrutex: -- only a note",
       " scrutex ignore",
   };
   for (const char *comment : not_directives)
@@ -47,6 +47,15 @@ TEST(Directives, TheIgnoreVerbsTakeCodesOrEveryKind) {
        {Code::double_space}, {"missing-ties"}},
       {" scrutex: ignore nothing-known", DirectiveVerb::ignore, false, {}, {"nothing-known"}},
       {" scrutex: ignore missing-tie\r", DirectiveVerb::ignore, false, {Code::missing_tie}, {}},
+      // The marker in any case; verbs and codes only as the catalogue writes them.
+      {" Scrutex: off", DirectiveVerb::off, true, {}, {}},
+      {"SCRUTEX: on double-space, Missing-tie", DirectiveVerb::on, false, {Code::double_space}, {"Missing-tie"}},
+      {" sCrUtEx: IGNORE", DirectiveVerb::unknown, false, {}, {"IGNORE"}},
+      // A note after "--" is not read, whatever it holds; "--x" is a word.
+      {" scrutex: ignore missing-tie -- not a double-space", DirectiveVerb::ignore, false,
+       {Code::missing_tie}, {}},
+      {" scrutex: off --", DirectiveVerb::off, true, {}, {}},
+      {" scrutex: ignore --x", DirectiveVerb::ignore, false, {}, {"--x"}},
   };
   for (const Case &c : cases) {
     std::optional<Directive> directive = parse_directive(c.comment);
@@ -80,6 +89,24 @@ TEST(Directives, WordsKnowWhereTheyStandInTheComment) {
   EXPECT_EQ(directive->arguments[0].offset, comment.find("missing-tie"));
   ASSERT_EQ(directive->unknown.size(), 1u);
   EXPECT_EQ(directive->unknown[0].offset, comment.find("bad-code"));
+}
+
+TEST(Directives, TheNoteIsKeptAndTheWordsEndBeforeIt) {
+  std::string comment = " scrutex: off double-space,  --  the table lines up ";
+  std::optional<Directive> directive = parse_directive(comment);
+  ASSERT_TRUE(directive);
+  EXPECT_EQ(directive->note, "the table lines up");
+  EXPECT_EQ(directive->end, comment.find(","));
+}
+
+TEST(Directives, SkipTakesControlWords) {
+  std::optional<Directive> directive = parse_directive(" scrutex: skip \\cs,\\qco \\alt cs \\pgf@x \\");
+  ASSERT_TRUE(directive);
+  EXPECT_EQ(directive->verb, DirectiveVerb::skip);
+  EXPECT_EQ(directive->names, (std::vector<std::string>{"cs", "qco", "alt"}));
+  std::vector<std::string> unknown;
+  for (const auto &word : directive->unknown) unknown.push_back(word.text);
+  EXPECT_EQ(unknown, (std::vector<std::string>{"cs", "\\pgf@x", "\\"}));
 }
 
 TEST(Directives, DeclarationsTakeNamesOrOneCharacter) {

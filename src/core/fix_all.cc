@@ -85,10 +85,12 @@ std::optional<std::size_t> same_mend(const Fix &fix, const std::vector<TakenMend
 
 // Each warning's mend, unless it meets one taken before it; one that is the
 // same as a mend taken joins it.
-std::vector<TakenMend> mends_that_fit(const std::vector<Warning> &warnings, std::string_view text) {
+std::vector<TakenMend> mends_that_fit(const std::vector<Warning> &warnings, std::string_view text,
+                                      const std::set<Code> &kinds) {
   std::vector<TakenMend> taken;
   EditPlaces places;
   for (std::size_t i = 0; i < warnings.size(); ++i) {
+    if (!kinds.count(warnings[i].code)) continue;
     std::optional<Fix> fix = quick_fix(warnings[i], text);
     if (!fix) continue;
     if (std::optional<std::size_t> same = same_mend(*fix, taken, places)) {
@@ -207,9 +209,16 @@ std::string fix_all_title(std::size_t mended) {
 
 }  // namespace
 
+std::set<Code> default_fix_all_kinds() {
+  std::set<Code> kinds;
+  for (int i = 0; i < code_count; ++i)
+    if (fix_all_takes(static_cast<Code>(i))) kinds.insert(static_cast<Code>(i));
+  return kinds;
+}
+
 FixAll fix_all(const std::vector<Warning> &warnings, std::string_view file_text,
-               const CheckAgain &check_again) {
-  std::vector<TakenMend> mends = mends_that_fit(warnings, file_text);
+               const CheckAgain &check_again, const std::set<Code> &kinds) {
+  std::vector<TakenMend> mends = mends_that_fit(warnings, file_text, kinds);
   std::vector<Edit> edits = edits_in_order(mends);
   // Each round drops at least one mend, until the file checked again shows
   // exactly what the mends promise.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "reporter.h"
+#include "scrutex/fixes.h"
 
 namespace scrutex {
 namespace {
@@ -17,48 +18,55 @@ struct Message {
   Code code;
   const char *name;
   const char *format;  // the text after "FILE", line N: ; %s is the context
+  bool taken_by_fix_all;  // whether fix all takes the kind's mends unless told otherwise
 };
 
-#define MESSAGE(code, name, format) Message{Code::code, name, format}
+// A kind whose warnings are almost always right needs no judgement: its mend
+// applied everywhere at once never changes what a document says. The others'
+// mends are offered one by one, for the writer to judge (the catalogue says
+// why for each kind).
+constexpr bool no_judgement = true, judgement = false;
+
+#define MESSAGE(code, name, format, taken) Message{Code::code, name, format, taken}
 
 constexpr std::array<Message, code_count> messages = {
-    MESSAGE(unmatched_closer, "unmatched-closer", "<- unmatched \"%s\""),
-    MESSAGE(unmatched_opener, "unmatched-opener", "-> unmatched \"%s\""),
-    MESSAGE(closer_at_top_level, "closer-at-top-level", "\"%s\" found at top level"),
-    MESSAGE(unwanted_space_after_brace, "unwanted-space-after-brace", "possible unwanted space at \"{\""),
-    MESSAGE(missing_begin_argument, "missing-begin-argument", "{argument} missing for \\begin"),
-    MESSAGE(missing_end_argument, "missing-end-argument", "{argument} missing for \\end"),
-    MESSAGE(punctuation_inside_math, "punctuation-inside-math", "punctuation mark \"%s\" should be placed after end of math mode"),
-    MESSAGE(punctuation_after_display_math, "punctuation-after-display-math", "punctuation mark \"%s\" should be placed before end of displaymath"),
-    MESSAGE(tab_in_verbatim, "tab-in-verbatim", "TAB character in verbatim environment"),
-    MESSAGE(could_not_open, "could-not-open", "Could not open \"%s\""),
-    MESSAGE(style_file_omitted, "style-file-omitted", "Style file `%s' omitted."),
-    MESSAGE(recursive_input, "recursive-input", "Recursive \\input of \"%s\" omitted."),
-    MESSAGE(missing_italic_correction, "missing-italic-correction", "you may need a \\/ before \"%s\""),
-    MESSAGE(correction_before_italic, "correction-before-italic", "\\/ not needed before italic text \"%s\""),
-    MESSAGE(correction_after_upright, "correction-after-upright", "\\/ not needed after non-italic text \"%s\""),
-    MESSAGE(double_correction, "double-correction", "double \\/ found \"%s\""),
-    MESSAGE(correction_before_mark, "correction-before-mark", "do not use \\/ before \"%s\""),
-    MESSAGE(missing_control_space, "missing-control-space", "missing `\\ ' after \"%s\""),
-    MESSAGE(missing_at_before_mark, "missing-at-before-mark", "missing `\\@' before punctuation mark in \"%s\""),
-    MESSAGE(missing_at_before_period, "missing-at-before-period", "missing `\\@' before `.' in \"%s\""),
-    MESSAGE(double_space, "double-space", "double space at \"%s\""),
-    MESSAGE(missing_tie, "missing-tie", "perhaps you should insert a `~' before \"%s\""),
-    MESSAGE(space_before_footnote, "space-before-footnote", "whitespace before footnote in \"%s\""),
-    MESSAGE(space_before_mark, "space-before-mark", "Whitespace before punctation mark in \"%s\""),
-    MESSAGE(ldots_should_be_cdots, "ldots-should-be-cdots", "\\ldots should be \\cdots in \"%s\""),
-    MESSAGE(cdots_should_be_ldots, "cdots-should-be-ldots", "\\cdots should be \\ldots in \"%s\""),
-    MESSAGE(dots_should_be_cdots, "dots-should-be-cdots", "Dots should be \\cdots in \"%s\""),
-    MESSAGE(dots_should_be_ldots, "dots-should-be-ldots", "Dots should be \\ldots in \"%s\""),
-    MESSAGE(dots_should_be_ellipsis, "dots-should-be-ellipsis", "Dots should be ellipsis \"%s\""),
-    MESSAGE(low_level_command, "low-level-command", "Don't use \"%s\" in LaTeX documents"),
-    MESSAGE(font_switch_with_argument, "font-switch-with-argument", "Fontspecifiers don't take arguments. \"%s\""),
-    MESSAGE(at_in_macro_name, "at-in-macro-name", "Do not use @ in LaTeX macro names. \"%s\""),
-    MESSAGE(wrong_opening_quote, "wrong-opening-quote", "Use ` to begin quotation, not ' \"%s\""),
-    MESSAGE(wrong_closing_quote, "wrong-closing-quote", "Use ' to end quotation, not ` \"%s\""),
-    MESSAGE(unknown_directive, "unknown-directive", "unknown \"%s\" in a scrutex directive"),
-    MESSAGE(utf_sixteen_text, "utf-sixteen-text", "%s is UTF-16 text, which TeX does not read"),
-    MESSAGE(utf_thirty_two_text, "utf-thirty-two-text", "%s is UTF-32 text, which TeX does not read"),
+    MESSAGE(unmatched_closer, "unmatched-closer", "<- unmatched \"%s\"", judgement),
+    MESSAGE(unmatched_opener, "unmatched-opener", "-> unmatched \"%s\"", judgement),
+    MESSAGE(closer_at_top_level, "closer-at-top-level", "\"%s\" found at top level", judgement),
+    MESSAGE(unwanted_space_after_brace, "unwanted-space-after-brace", "possible unwanted space at \"{\"", judgement),
+    MESSAGE(missing_begin_argument, "missing-begin-argument", "{argument} missing for \\begin", judgement),
+    MESSAGE(missing_end_argument, "missing-end-argument", "{argument} missing for \\end", judgement),
+    MESSAGE(punctuation_inside_math, "punctuation-inside-math", "punctuation mark \"%s\" should be placed after end of math mode", judgement),
+    MESSAGE(punctuation_after_display_math, "punctuation-after-display-math", "punctuation mark \"%s\" should be placed before end of displaymath", judgement),
+    MESSAGE(tab_in_verbatim, "tab-in-verbatim", "TAB character in verbatim environment", judgement),
+    MESSAGE(could_not_open, "could-not-open", "Could not open \"%s\"", judgement),
+    MESSAGE(style_file_omitted, "style-file-omitted", "Style file `%s' omitted.", judgement),
+    MESSAGE(recursive_input, "recursive-input", "Recursive \\input of \"%s\" omitted.", judgement),
+    MESSAGE(missing_italic_correction, "missing-italic-correction", "you may need a \\/ before \"%s\"", no_judgement),
+    MESSAGE(correction_before_italic, "correction-before-italic", "\\/ not needed before italic text \"%s\"", judgement),
+    MESSAGE(correction_after_upright, "correction-after-upright", "\\/ not needed after non-italic text \"%s\"", judgement),
+    MESSAGE(double_correction, "double-correction", "double \\/ found \"%s\"", judgement),
+    MESSAGE(correction_before_mark, "correction-before-mark", "do not use \\/ before \"%s\"", judgement),
+    MESSAGE(missing_control_space, "missing-control-space", "missing `\\ ' after \"%s\"", judgement),
+    MESSAGE(missing_at_before_mark, "missing-at-before-mark", "missing `\\@' before punctuation mark in \"%s\"", no_judgement),
+    MESSAGE(missing_at_before_period, "missing-at-before-period", "missing `\\@' before `.' in \"%s\"", judgement),
+    MESSAGE(double_space, "double-space", "double space at \"%s\"", judgement),
+    MESSAGE(missing_tie, "missing-tie", "perhaps you should insert a `~' before \"%s\"", no_judgement),
+    MESSAGE(space_before_footnote, "space-before-footnote", "whitespace before footnote in \"%s\"", no_judgement),
+    MESSAGE(space_before_mark, "space-before-mark", "Whitespace before punctation mark in \"%s\"", judgement),
+    MESSAGE(ldots_should_be_cdots, "ldots-should-be-cdots", "\\ldots should be \\cdots in \"%s\"", judgement),
+    MESSAGE(cdots_should_be_ldots, "cdots-should-be-ldots", "\\cdots should be \\ldots in \"%s\"", judgement),
+    MESSAGE(dots_should_be_cdots, "dots-should-be-cdots", "Dots should be \\cdots in \"%s\"", judgement),
+    MESSAGE(dots_should_be_ldots, "dots-should-be-ldots", "Dots should be \\ldots in \"%s\"", judgement),
+    MESSAGE(dots_should_be_ellipsis, "dots-should-be-ellipsis", "Dots should be ellipsis \"%s\"", judgement),
+    MESSAGE(low_level_command, "low-level-command", "Don't use \"%s\" in LaTeX documents", judgement),
+    MESSAGE(font_switch_with_argument, "font-switch-with-argument", "Fontspecifiers don't take arguments. \"%s\"", judgement),
+    MESSAGE(at_in_macro_name, "at-in-macro-name", "Do not use @ in LaTeX macro names. \"%s\"", judgement),
+    MESSAGE(wrong_opening_quote, "wrong-opening-quote", "Use ` to begin quotation, not ' \"%s\"", judgement),
+    MESSAGE(wrong_closing_quote, "wrong-closing-quote", "Use ' to end quotation, not ` \"%s\"", judgement),
+    MESSAGE(unknown_directive, "unknown-directive", "unknown \"%s\" in a scrutex directive", judgement),
+    MESSAGE(utf_sixteen_text, "utf-sixteen-text", "%s is UTF-16 text, which TeX does not read", judgement),
+    MESSAGE(utf_thirty_two_text, "utf-thirty-two-text", "%s is UTF-32 text, which TeX does not read", judgement),
 };
 
 #undef MESSAGE
@@ -95,6 +103,8 @@ void set_place(Place &place, const Spot &spot) {
 }  // namespace
 
 std::string_view code_name(Code code) { return message_of(code).name; }
+
+bool fix_all_takes(Code code) { return message_of(code).taken_by_fix_all; }
 
 namespace {
 

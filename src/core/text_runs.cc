@@ -135,7 +135,7 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 90> commands = {{
+constexpr std::array<Command, 92> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
     {"IfFileExists", starts_rule}, {"halign", starts_rule}, {"valign", starts_rule},
@@ -155,9 +155,10 @@ constexpr std::array<Command, 90> commands = {{
     {"gdef", starts_rule}, {"glossary", starts_rule}, {"gnewcommand", starts_rule},
     {"hbox", starts_rule}, {"hskip", starts_rule}, {"include", starts_rule},
     {"index", starts_rule}, {"input", starts_rule}, {"intertext", starts_rule},
-    {"it", starts_rule | font_switch}, {"let", starts_rule}, {"lstnewenvironment", starts_rule},
+    {"it", starts_rule | font_switch}, {"let", starts_rule}, {"lstinline", starts_rule},
+    {"lstnewenvironment", starts_rule},
     {"makeatletter", starts_rule}, {"makeatother", starts_rule}, {"mbox", starts_rule},
-    {"mediumseries", font_switch}, {"newcommand", starts_rule},
+    {"mediumseries", font_switch}, {"mintinline", starts_rule}, {"newcommand", starts_rule},
     {"newenvironment", starts_rule}, {"newminted", starts_rule},
     {"newtcblisting", starts_rule}, {"nonfrenchspacing", starts_rule},
     {"normalshape", starts_rule | font_switch},
@@ -256,10 +257,11 @@ const char *comment_end(const char *percent, const void *limit) {
 
 class TextRun {
  public:
-  TextRun(const char *limit, const std::bitset<256> &short_verbs, const TextTokens &take,
-          void *scanner)
+  TextRun(const char *limit, const Declarations &declared, const TextTokens &take, void *scanner)
       : limit_(reinterpret_cast<const Byte *>(limit)),
-        short_verbs_(short_verbs),
+        short_verbs_(declared.short_verbs),
+        skipped_commands_(declared.skipped_commands),
+        font_switches_(declared.font_switches),
         take_(take),
         scanner_(scanner) {}
 
@@ -270,15 +272,18 @@ class TextRun {
   // The same at a byte that a closing quote may hold: where the quote starts.
   Run ends_in_quote(const Byte *at) const { return ends(quote_ahead(at) ? quote_start(at) : at); }
   // Hands the token over with the line ends before it; whether the run goes on.
-  // A comment may declare a short verb.
+  // A comment may declare a short verb or a skipped command, a definition a
+  // font switch.
   bool taken(TakeToken take, const Byte *at, const Byte *end) {
     bool goes_on = take(scanner_, reinterpret_cast<const char *>(at),
                         reinterpret_cast<const char *>(end), lines_);
     lines_ = 0;
     if (goes_on) taken_to_ = end;
     any_short_verb_ = short_verbs_.any();
+    any_command_declared_ = declares_commands();
     return goes_on;
   }
+  bool declares_commands() const { return !skipped_commands_.empty() || !font_switches_.empty(); }
   bool unseen(const Byte *p) const { return p >= limit_; }
 
   // The length of the white space at p (a blank, a tab, a LF or a CR LF),
@@ -302,9 +307,13 @@ class TextRun {
     return std::string_view(reinterpret_cast<const char *>(from), std::size_t(to - from));
   }
   // The uses of the command named from from to to, a name of at least one
-  // letter that ends before the end of the text read.
+  // letter that ends before the end of the text read. The rule for control
+  // words acts on a command whose argument the document skips and on a font
+  // switch of the document's own.
   std::uint8_t uses_of_name(const Byte *from, const Byte *to) const {
     std::string_view text = name(from, to);
+    if (any_command_declared_ && (skipped_commands_.count(text) || font_switches_.count(text)))
+      return starts_rule;
     if (from + 8 > limit_) return uses_of(text, head_of(text));
     std::uint64_t head;
     std::memcpy(&head, from, 8);
@@ -333,9 +342,12 @@ class TextRun {
   const Byte *limit_;
   const Byte *taken_to_ = nullptr;  // where the run began, or where its last token or pair ended
   const std::bitset<256> &short_verbs_;
+  const std::set<std::string, std::less<>> &skipped_commands_;
+  const std::map<std::string, FontSwitch, std::less<>> &font_switches_;
   const TextTokens &take_;
   void *scanner_;
   bool any_short_verb_ = short_verbs_.any();
+  bool any_command_declared_ = declares_commands();
   int lines_ = 0;
 };
 
@@ -549,16 +561,12 @@ const Byte *TextRun::after_white_space(const Byte *p) {
 // The name of a command, from name_from to end, with its uses: the next
 // position after its backslash, or null where a rule starts on that. The
 // rule for a control word that no other rule names gives back all but its
-// backslash, as the catch-all would take it, but for a font switch of the
-// document's own and a name that ends in two capitals before a sentence
-// mark, which it takes whole.
+// backslash, as the catch-all would take it, but for a name that ends in two
+// capitals before a sentence mark, which it takes whole (and for the
+// document's own switches and skipped commands, which start a rule).
 const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
                                    std::uint8_t uses) const {
   if (*end == '@' || *end == '`' || (uses & starts_rule)) return nullptr;
-  if (take_.is_font_switch != nullptr &&
-      take_.is_font_switch(scanner_, reinterpret_cast<const char *>(name_from),
-                           std::size_t(end - name_from)))
-    return nullptr;
   if ((*end == '.' || *end == '!' || *end == '?') && end - name_from >= 2 && is_upper(end[-1]) &&
       is_upper(end[-2]))
     return nullptr;
@@ -779,9 +787,9 @@ Run TextRun::from(const Byte *p) {
 
 }  // namespace
 
-Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
+Run text_run(const char *from, const char *limit, const Declarations &declared,
              const TextTokens &take, void *scanner) {
-  return TextRun(limit, short_verbs, take, scanner).from(reinterpret_cast<const Byte *>(from));
+  return TextRun(limit, declared, take, scanner).from(reinterpret_cast<const Byte *>(from));
 }
 
 // In a definition body only a percent sign (a comment), a brace, a line end

@@ -11,8 +11,7 @@
 // the scanner without these runs and compares the two on generated documents.
 #pragma once
 
-#include <bitset>
-#include <cstddef>
+#include "declarations.h"
 
 namespace scrutex {
 
@@ -34,16 +33,15 @@ using TakeToken = bool (*)(void *scanner, const char *at, const char *end, int l
 // delimiters of a formula, \begin or \end with its argument).
 struct TextTokens {
   TakeToken open_brace, close_brace, dollar, comment, command;
-  // Whether the document made the command named a font switch of its own;
-  // null where it made none.
-  bool (*is_font_switch)(void *scanner, const char *name, std::size_t size);
 };
 
 // From a byte where the scanner reads text. The text read so far ends at
 // limit, where a NUL byte stands (flex's end of buffer); a run that would
-// need to see past it ends before. short_verbs are the bytes that the
-// document made \verb of their own, on which the catch-all acts.
-Run text_run(const char *from, const char *limit, const std::bitset<256> &short_verbs,
+// need to see past it ends before. The document's declarations name the
+// bytes it made \verb of their own, on which the catch-all acts, and the
+// commands whose argument it skips and its own font switches, on which the
+// rule for control words does.
+Run text_run(const char *from, const char *limit, const Declarations &declared,
              const TextTokens &take, void *scanner);
 
 // From a byte in the body of a skipped definition, or in the begin code of

@@ -3,7 +3,6 @@
 // the tokens they hand over on the way.
 #include "text_runs.h"
 
-#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +31,9 @@ struct Read {
     return read.goes_on;
   }
 
-  // The document made \\italic a font switch of its own.
-  static bool is_font_switch(void *, const char *name, std::size_t size) {
-    return std::string_view(name, size) == "italic";
-  }
-
-  scrutex::Run text(const std::bitset<256> &short_verbs = {}) {
-    const scrutex::TextTokens every_kind{take, take, take, take, take, is_font_switch};
-    return scrutex::text_run(from(), limit(), short_verbs, every_kind, this);
+  scrutex::Run text(const scrutex::Declarations &declared = {}) {
+    const scrutex::TextTokens every_kind{take, take, take, take, take};
+    return scrutex::text_run(from(), limit(), declared, every_kind, this);
   }
   scrutex::Run definition() { return scrutex::definition_run(from(), limit(), false, take, this); }
 
@@ -107,9 +101,12 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"one abcdefghijklmnopqrs two and some more", 36, 0},
       {"one abcdefghijklmn\xf8pqrs two and some more", 36, 0},
   };
+  // The document made \\italic a font switch of its own.
+  scrutex::Declarations declared;
+  declared.font_switches.emplace("italic", scrutex::FontSwitch::italic);
   for (const Case &c : cases) {
     Read read(c.text);
-    scrutex::Run run = read.text();
+    scrutex::Run run = read.text(declared);
     EXPECT_EQ(read.at(run.end), c.end) << '"' << c.text << '"';
     EXPECT_EQ(run.line_ends, c.line_ends) << '"' << c.text << '"';
     EXPECT_TRUE(read.tokens.empty()) << '"' << c.text << '"';
@@ -142,11 +139,24 @@ TEST(TextRuns, HandBracesDollarSignsAndCommentsOver) {
 }
 
 TEST(TextRuns, EndOnAShortVerb) {
-  std::bitset<256> short_verbs;
+  scrutex::Declarations declared;
   Read read("a|b|c d");
-  EXPECT_EQ(read.at(read.text(short_verbs).end), 5u);
-  short_verbs.set('|');
-  EXPECT_EQ(read.at(read.text(short_verbs).end), 1u);
+  EXPECT_EQ(read.at(read.text(declared).end), 5u);
+  declared.short_verbs.set('|');
+  EXPECT_EQ(read.at(read.text(declared).end), 1u);
+}
+
+// A skipped command's backslash is left to the rule for control words;
+// another name that starts with it is a word as before.
+TEST(TextRuns, EndOnASkippedCommand) {
+  scrutex::Declarations declared;
+  Read read("a \\cs{x} \\cst b");
+  EXPECT_GT(read.at(read.text(declared).end), 9u);
+  declared.skipped_commands.insert("cs");
+  Read skipped("a \\cs{x} \\cst b");
+  EXPECT_EQ(skipped.at(skipped.text(declared).end), 2u);
+  Read other("a \\cst b");
+  EXPECT_GT(other.at(other.text(declared).end), 2u);
 }
 
 TEST(TextRuns, DefinitionBodiesHandOverTheirBraces) {

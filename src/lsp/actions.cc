@@ -26,13 +26,16 @@ bool touches_lines_of(const Range &range, const Finding &finding, const LineInde
 }  // namespace
 
 std::vector<CodeAction> warning_actions(const FileFindings &file, const LineIndex &index,
-                                        const Range &range, const std::string &uri) {
+                                        const Range &range, const std::string &uri,
+                                        const RootFile &root, Encoding encoding) {
   std::vector<CodeAction> actions;
+  LineIndex root_index(root.text, encoding);
   // Two warnings of a kind on one line are silenced by one directive.
   std::set<std::pair<std::string, std::uint64_t>> silencings;
-  auto add_silencing = [&](const std::optional<Fix> &fix, const Finding &finding) {
+  auto add_silencing = [&](const std::optional<Fix> &fix, const Finding &finding, const LineIndex &in,
+                           const std::string &in_uri) {
     if (fix && silencings.emplace(fix->title, fix->edits.front().begin).second)
-      actions.push_back(action_of(*fix, quickfix_kind, index, uri, {finding.diagnostic}));
+      actions.push_back(action_of(*fix, quickfix_kind, in, in_uri, {finding.diagnostic}));
   };
   // The warnings under the range first, then the others of its lines.
   std::size_t begin = index.offset(range.start), end = index.offset(range.end);
@@ -49,15 +52,16 @@ std::vector<CodeAction> warning_actions(const FileFindings &file, const LineInde
       actions.push_back(action_of(*fix, quickfix_kind, index, uri, {finding.diagnostic}));
       actions.back().preferred = true;
     }
-    add_silencing(silence_here(warning, file.text), finding);
-    add_silencing(silence_in_file(finding.code, file.text), finding);
+    add_silencing(silence_here(warning, file.text), finding, index, uri);
+    add_silencing(silence_in_file(finding.code, file.text), finding, index, uri);
+    add_silencing(silence_in_document(finding.code, root.text), finding, root_index, root.uri);
   }
   return actions;
 }
 
-std::size_t mendable_count(const FileFindings &file) {
+std::size_t mendable_count(const FileFindings &file, const std::set<Code> &kinds) {
   return std::count_if(file.findings.begin(), file.findings.end(), [&](const Finding &finding) {
-    return quick_fix(finding.warning(), file.text).has_value();
+    return kinds.count(finding.code) && quick_fix(finding.warning(), file.text).has_value();
   });
 }
 

@@ -13,6 +13,8 @@ std::string_view where_silenced(DirectiveVerb verb) {
   switch (verb) {
     case DirectiveVerb::ignore_next_line: return "on the next line";
     case DirectiveVerb::ignore_file: return "from this line to the end of this file";
+    case DirectiveVerb::off:
+      return "from this line on, in the files included too, until a `scrutex: on` for the kind";
     default: return "on this line";
   }
 }
@@ -25,6 +27,13 @@ std::string_view heading(Code code) {
 }
 
 std::string silenced(const Directive &directive) {
+  if (directive.verb == DirectiveVerb::on) {
+    if (directive.every_kind) return "Reports every kind of warning again from here on.\n";
+    std::string markdown = "Reports these kinds again from here on:\n\n";
+    for (Code code : directive.codes)
+      markdown.append("- `").append(code_name(code)).append("`: ").append(heading(code)).append("\n");
+    return markdown;
+  }
   if (directive.every_kind)
     return "Silences every warning " + std::string(where_silenced(directive.verb)) + ".\n";
   std::string markdown = "Silences " + std::string(where_silenced(directive.verb)) + ":\n\n";
@@ -39,8 +48,12 @@ std::string declared(const Directive &directive) {
     std::string c(1, static_cast<char>(*directive.short_verb));
     return "From here on, text between two `" + c + "` is verbatim, as in `\\verb" + c + "..." + c + "`.\n";
   }
-  std::string markdown = "From here on, these environments hold verbatim text:\n\n";
-  for (const std::string &name : directive.names) markdown.append("- `").append(name).append("`\n");
+  bool skip = directive.verb == DirectiveVerb::skip;
+  std::string markdown = skip ? "From here on, the brace argument of these commands is no text: "
+                                "nothing in it is checked.\n\n"
+                              : "From here on, these environments hold verbatim text:\n\n";
+  for (const std::string &name : directive.names)
+    markdown.append(skip ? "- `\\" : "- `").append(name).append("`\n");
   return markdown;
 }
 
@@ -49,9 +62,12 @@ std::string described(const Directive &directive) {
   switch (directive.verb) {
     case DirectiveVerb::ignore:
     case DirectiveVerb::ignore_next_line:
-    case DirectiveVerb::ignore_file: markdown += silenced(directive); break;
+    case DirectiveVerb::ignore_file:
+    case DirectiveVerb::off:
+    case DirectiveVerb::on: markdown += silenced(directive); break;
     case DirectiveVerb::verbatim:
-    case DirectiveVerb::shortverb: markdown += declared(directive); break;
+    case DirectiveVerb::shortverb:
+    case DirectiveVerb::skip: markdown += declared(directive); break;
     case DirectiveVerb::unknown: return markdown + "Not a verb Scrutex knows: the directive does nothing.\n";
   }
   if (!directive.unknown.empty()) {
@@ -59,6 +75,7 @@ std::string described(const Directive &directive) {
     for (const DirectiveWord &word : directive.unknown) markdown.append(" `").append(word.text).append("`");
     markdown += "\n";
   }
+  if (!directive.note.empty()) markdown.append("\nNote: ").append(directive.note).append("\n");
   return markdown;
 }
 

@@ -39,5 +39,20 @@ TEST(DirectiveHover, SaysWhatTheDirectiveSilencesOrDeclares) {
   EXPECT_EQ(hover->range, (Range{{0, 15}, {0, 66}}));  // the comment, without the CR
 }
 
+TEST(DirectiveHover, SaysWhatARegionOrASkipDoesAndShowsTheNote) {
+  const std::string text =
+      "% Scrutex: off double-space -- the table lines up with blanks\n"
+      "% scrutex: on\n"
+      "% scrutex: skip \\cs, \\qco, cs\n";
+  EXPECT_EQ(said(text, {0, 3}),
+            "**Scrutex directive** `off`\n\nSilences from this line on, in the files included too, "
+            "until a `scrutex: on` for the kind:\n\n- `double-space`: `double space at \"SPACES\"`\n"
+            "\nNote: the table lines up with blanks\n");
+  EXPECT_EQ(said(text, {1, 3}), "**Scrutex directive** `on`\n\nReports every kind of warning again from here on.\n");
+  EXPECT_EQ(said(text, {2, 3}),
+            "**Scrutex directive** `skip`\n\nFrom here on, the brace argument of these commands is no text: "
+            "nothing in it is checked.\n\n- `\\cs`\n- `\\qco`\n\nNot known, so doing nothing: `cs`\n");
+}
+
 }  // namespace
 }  // namespace scrutex::lsp

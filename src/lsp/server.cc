@@ -191,12 +191,13 @@ json Server::code_action(const json &params) {
   std::string path = *path_of(at.uri);  // there are findings for it
   LineIndex index(file->text, encoding_);
   if (wants_kind(at, quickfix_kind)) {
-    std::vector<CodeAction> on_warnings = warning_actions(*file, index, at.range, at.uri);
+    std::vector<CodeAction> on_warnings =
+        warning_actions(*file, index, at.range, at.uri, root_file(root_publishing(path)), encoding_);
     for (const CodeAction &action : on_warnings) actions.push_back(action);
     // Beside a mend, the mends of the whole file, when there are others.
     bool mends = std::any_of(on_warnings.begin(), on_warnings.end(),
                              [](const CodeAction &action) { return action.preferred; });
-    if (mends && mendable_count(*file) > 1 && fixed_all(path, *file).mended.size() > 1)
+    if (mends && mendable_count(*file, settings_.fixed_all) > 1 && fixed_all(path, *file).mended.size() > 1)
       actions.push_back(*fix_all_action(*file, fixed_all(path, *file), index, quickfix_kind, at.uri));
   }
   // Asked for by its kind only, as on saving, so that a menu of every
@@ -219,8 +220,14 @@ const FixAll &Server::fixed_all(const std::string &path, FileFindings &file) {
     auto found = files.find(path);
     return found == files.end() ? std::vector<Warning>{} : found->second.warnings();
   };
-  file.fixed_all = fix_all(file.warnings(), file.text, check_again);
+  file.fixed_all = fix_all(file.warnings(), file.text, check_again, settings_.fixed_all);
   return *file.fixed_all;
+}
+
+// The root as the client has it: its open buffer, else the saved file.
+RootFile Server::root_file(const std::string &root) {
+  if (const Document *open = documents_.by_path(root)) return RootFile{open->uri, open->text};
+  return RootFile{uri_of(root), disk_.read(root).value_or("")};
 }
 
 std::string Server::root_publishing(const std::string &path) const {
@@ -289,8 +296,8 @@ void Server::did_change_workspace_folders(const json &params) {
 void Server::apply(const std::optional<Settings> &settings) {
   if (!settings) return;
   settings_ = *settings;
-  for (const std::string &name : settings_.unknown_codes)
-    log(log_warning, "ignore: no warning has the code " + name);
+  for (const auto &[setting, name] : settings_.unknown_codes)
+    log(log_warning, setting + ": no warning has the code " + name);
 }
 
 void Server::schedule(const std::string &root, const std::string &edited_path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actions.h"
 #include "diagnostics.h"
 #include "disk.h"
 #include "documents.h"
@@ -63,6 +64,7 @@ class Server {
   const FixAll &fixed_all(const std::string &path, FileFindings &file);
   // The root whose check gave the file its findings.
   std::string root_publishing(const std::string &path) const;
+  RootFile root_file(const std::string &root);
 
   Transport &transport_;
   Disk &disk_;

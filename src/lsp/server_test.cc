@@ -161,6 +161,16 @@ class Book : public ::testing::Test {
                    {{"textDocument", {{"uri", chapter_uri}, {"languageId", "latex"}, {"version", 1},
                                       {"text", chapter_text}}}});
   }
+  // The chapter's whole text replaced, as an editor sends an edit.
+  void change_chapter(const std::string &text) {
+    session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
+                                              {"contentChanges", {{{"text", text}}}}});
+  }
+  void ask_fix_all(int id) {
+    session.request(id, "textDocument/codeAction",
+                    {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
+                     {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  }
   static json range(int line, int from, int to_line, int to) {
     return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", to_line}, {"character", to}}}};
   }
@@ -236,8 +246,14 @@ TEST_F(Book, AQuickFixAppliedTakesItsWarningAway) {
   for (const json &action : actions) titles.push_back(action["title"]);
   EXPECT_EQ(titles, (std::vector<std::string>{
                         "Remove the space after the `{`", "Silence unwanted-space-after-brace on this line",
-                        "Silence unwanted-space-after-brace in this file", "Silence unmatched-opener on this line",
-                        "Silence unmatched-opener in this file"}));
+                        "Silence unwanted-space-after-brace in this file",
+                        "Silence unwanted-space-after-brace in the whole document",
+                        "Silence unmatched-opener on this line", "Silence unmatched-opener in this file",
+                        "Silence unmatched-opener in the whole document"}));
+  // The whole document is switched off at the top of its root, which the
+  // editor has not opened: its saved text.
+  EXPECT_EQ(actions[3]["edit"]["changes"][main_uri],
+            (json{{{"range", range(0, 0, 0, 0)}, {"newText", "% scrutex: off unwanted-space-after-brace\n"}}}));
   EXPECT_EQ(actions[0]["kind"], "quickfix");
   EXPECT_EQ(actions[0]["isPreferred"], true);
   EXPECT_FALSE(actions[1].contains("isPreferred"));
@@ -269,7 +285,8 @@ TEST_F(Book, ActionsAskedStraightAfterAnEditWaitForItsCheck) {
   using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
   EXPECT_EQ(published(written), (Lists{{chapter_uri, {"missing-control-space", "missing-tie"}}}));
   ASSERT_EQ(written.size(), 3u);
-  EXPECT_EQ(written[1]["result"][0]["title"], "Fix the 2 warnings that need no judgement");
+  // The tie; the control space's mend needs judgement.
+  EXPECT_EQ(written[1]["result"][0]["title"], "Fix the 1 warning that needs no judgement");
   EXPECT_EQ(written[2]["result"]["range"], range(0, 4, 0, 8));
 }
 
@@ -290,7 +307,7 @@ TEST_F(Book, ActionsAtTheStartOfAWarnedLineAndSilencingThere) {
                   {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
                    {"context", {{"diagnostics", json::array()}}}});
   json actions = session.run()[0]["result"];
-  ASSERT_EQ(actions.size(), 5u);
+  ASSERT_EQ(actions.size(), 7u);
   EXPECT_EQ(actions[1]["title"], "Silence unwanted-space-after-brace on this line");
   session.notify("textDocument/didChange", {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
                                             {"contentChanges", changes_of(actions[1], chapter_uri)}});
@@ -319,13 +336,9 @@ TEST_F(Book, HoverOverAMisspeltDirectiveSaysWhatItDoesAndExplainsTheWarning) {
 
 TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   start();
-  session.notify("textDocument/didChange",
-                 {{"textDocument", {{"uri", chapter_uri}, {"version", 2}}},
-                  {"contentChanges", {{{"text", "See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} by IBM . The end\n"}}}}});
+  change_chapter("See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} by IBM . The end\n");
   session.run();
-  session.request(2, "textDocument/codeAction",
-                  {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
-                   {"context", {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}}});
+  ask_fix_all(2);
   session.request(3, "textDocument/codeAction",
                   {{"textDocument", {{"uri", chapter_uri}}}, {"range", range(0, 0, 0, 0)},
                    {"context", {{"diagnostics", json::array()}}}});
@@ -333,8 +346,8 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   ASSERT_EQ(written[0]["result"].size(), 1u);
   json all = written[0]["result"][0];
   EXPECT_EQ(all["kind"], "source.fixAll.scrutex");
-  EXPECT_EQ(all["title"], "Fix the 3 warnings that need no judgement");
-  EXPECT_EQ(all["diagnostics"].size(), 3u);
+  EXPECT_EQ(all["title"], "Fix the 2 warnings that need no judgement");
+  EXPECT_EQ(all["diagnostics"].size(), 2u);
   // The same among the quick fixes of a line, after those of its warnings.
   json quick = written[1]["result"].back();
   EXPECT_EQ(quick["kind"], "quickfix");
@@ -344,8 +357,22 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
                                             {"contentChanges", changes_of(all, chapter_uri)}});
   std::vector<std::string> codes;
   for (const json &diagnostic : diagnostics_of(session.run(), chapter_uri)) codes.push_back(diagnostic["code"]);
-  // The space before the mark is left: without it the capitals would want \@.
-  EXPECT_EQ(codes, (std::vector<std::string>{"space-before-mark"}));
+  // The font switch's mend needs judgement; the space before the mark is
+  // left besides: without it the capitals would want \@.
+  EXPECT_EQ(codes, (std::vector<std::string>{"font-switch-with-argument", "space-before-mark"}));
+}
+
+// The writer's fixAll setting widens what fix all takes.
+TEST_F(Book, FixAllTakesTheKindsTheSettingNames) {
+  start({{"fixAll", {"missing-tie", "font-switch-with-argument"}}});
+  change_chapter("See Figure \\ref{a}\nand \\bf{x} NASA. Then\n");
+  session.run();
+  ask_fix_all(2);
+  json all = session.run()[0]["result"][0];
+  EXPECT_EQ(all["title"], "Fix the 2 warnings that need no judgement");
+  std::vector<std::string> codes;
+  for (const json &diagnostic : all["diagnostics"]) codes.push_back(diagnostic["code"]);
+  EXPECT_EQ(codes, (std::vector<std::string>{"missing-tie", "font-switch-with-argument"}));
 }
 
 TEST_F(Book, HoverShowsTheCatalogueOnTheWarning) {

@@ -20,10 +20,23 @@ TEST(Settings, UnknownCodesAreToldAndOtherObjectsLeaveTheSettings) {
   std::optional<Settings> settings = settings_from(json::parse(R"({"ignore":["no-such-code",3,"double-space"]})"));
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->ignored, std::set<Code>{Code::double_space});
-  EXPECT_EQ(settings->unknown_codes, (std::vector<std::string>{"no-such-code", "3"}));
+  EXPECT_EQ(settings->unknown_codes, (std::vector<std::pair<std::string, std::string>>{{"ignore", "no-such-code"}, {"ignore", "3"}}));
   EXPECT_EQ(settings_from(json::parse(R"({"ignore":[]})"))->ignored.size(), 0u);
   for (const char *nothing : {"null", "[]", R"({"other":1})", R"({"ignore":"double-space"})"})
     EXPECT_FALSE(settings_from(json::parse(nothing))) << nothing;
+}
+
+// Fix all takes the kinds that need no judgement unless the writer names
+// others; either setting alone leaves the other at its default.
+TEST(Settings, FixAllTakesTheKindsNamedOrThoseThatNeedNoJudgement) {
+  std::optional<Settings> settings = settings_from(json::parse(R"({"ignore":["double-space"]})"));
+  EXPECT_EQ(settings->fixed_all, default_fix_all_kinds());
+  settings = settings_from(json::parse(R"({"scrutex":{"fixAll":["double-space","missing-tie","tie"]}})"));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->fixed_all, (std::set<Code>{Code::double_space, Code::missing_tie}));
+  EXPECT_TRUE(settings->ignored.empty());
+  EXPECT_EQ(settings->unknown_codes, (std::vector<std::pair<std::string, std::string>>{{"fixAll", "tie"}}));
+  EXPECT_TRUE(settings_from(json::parse(R"({"fixAll":[]})"))->fixed_all.empty());
 }
 
 }  // namespace

@@ -44,16 +44,10 @@ function explanationBlock(markdown) {
   return details;
 }
 
-// The directive comment that silences the warning where it stands, for the
-// writer to copy into the document: at the end of a line, or on a line of
-// its own above it where a comment at the end would change what the line
-// says. Where the browser keeps the page from the clipboard (over plain
-// HTTP), the directive is selected instead.
-function silenceBlock({ directive, above, line }) {
-  const details = element('details', 'silence');
-  details.append(element('summary', '', 'Silence it in the document'));
-  details.append(element('p', '', above ? `Put this on a line of its own above line ${line}:`
-    : `Put this at the end of line ${line}:`));
+// A directive comment for the writer to copy into the document, where to
+// put it, and a button that copies it. Where the browser keeps the page from
+// the clipboard (over plain HTTP), the directive is selected instead.
+function directiveToCopy(where, directive) {
   const pre = element('pre', 'source directive');
   const code = element('code', '', directive);
   pre.append(code);
@@ -70,7 +64,27 @@ function silenceBlock({ directive, above, line }) {
       said.textContent = ' This browser does not let the page copy: the directive is selected for you to copy.';
     }
   });
-  details.append(pre, copy, said);
+  return [element('p', '', where), pre, copy, said];
+}
+
+function placeText({ above, line }, file) {
+  const of = file ? ` of ${file}` : '';
+  return above ? `on a line of its own above line ${line}${of}` : `at the end of line ${line}${of}`;
+}
+
+// The directives that silence the warning: where it stands (at the end of
+// a line, or on a line of its own above it where a comment at the end would
+// change what the line says), every warning of its kind in its file, and
+// every one in the whole document, from the top of the main document on.
+function silenceBlock({ inFile, inDocument, ...here }, main) {
+  const details = element('details', 'silence');
+  details.append(element('summary', '', 'Silence it in the document'));
+  details.append(...directiveToCopy(`Put this ${placeText(here)}:`, here.directive));
+  details.append(...directiveToCopy(`For every warning of its kind in this file, put this ${placeText(inFile)}:`,
+    inFile.directive));
+  details.append(...directiveToCopy(
+    `For every warning of its kind in the whole document, put this ${placeText(inDocument, main)}:`,
+    inDocument.directive));
   return details;
 }
 
@@ -182,7 +196,7 @@ export class WarningList {
   // Each mend goes after the source it mends, before the explanation, and
   // the directive that silences the warning last. The previews are scrolled
   // once all are in, so that the page is laid out once.
-  showOffers({ fixes, silencings }) {
+  showOffers({ fixes, silencings, main }) {
     const previews = [];
     for (const { row, ...fix } of fixes) {
       const shown = this.items.get(row);
@@ -191,7 +205,7 @@ export class WarningList {
       shown.item.insertBefore(block, shown.item.querySelector('.explanation'));
       previews.push(block.querySelector('pre'));
     }
-    for (const { row, ...silencing } of silencings) this.items.get(row)?.item.append(silenceBlock(silencing));
+    for (const { row, ...silencing } of silencings) this.items.get(row)?.item.append(silenceBlock(silencing, main));
     previews.forEach(scrollToEdit);
   }
 

@@ -20,9 +20,12 @@
 //               readAs the [name, given file] pairs of loose files read for
 //               a name with a folder;
 //               { type: 'offers', serial, fixes: [{ row, title, edits }],
-//               silencings: [{ row, directive, above, line }] }, for the
-//               warnings asked about that have a mend, and those that a
-//               directive comment can silence;
+//               silencings: [{ row, directive, above, line, inFile,
+//               inDocument }], main }, for the warnings asked about that
+//               have a mend, and those that a directive comment can
+//               silence: on their line, in their file, and in the whole
+//               document at the top of main, its main document (inFile and
+//               inDocument are { directive, above, line } too);
 //               { type: 'failed', message }.
 // phases are [name, start, end] of the steps the worker took, and sentAt
 // when it sent the result, as performance.timeOrigin + performance.now()
@@ -33,8 +36,10 @@ import { baseName, folderOf, isLoose, normalisePath, pathFrom } from './project.
 const checker = createScrutex();
 // The files of the project by path.
 let project = new Map();
-// The files the last check's warnings name, by their index in its answer.
+// The files the last check's warnings name, by their index in its answer,
+// and its main document, where a kind is switched off for all of it.
 let checkedFiles = [];
+let checkedMain = { name: '', text: new Uint8Array() };
 let checks = 0;
 
 // Helpers that unpack zips, one per core but for the one this worker uses,
@@ -112,6 +117,7 @@ async function check(main) {
     const path = pathFrom(folderOf(main), utf8.decode(name));
     return project.get(givenFor.get(path) ?? path) ?? new Uint8Array();
   });
+  checkedMain = { name: main, text: project.get(main) ?? new Uint8Array() };
   const texts = checkedFiles.map((text) => text.slice());
   const buffers = [answer.report, answer.table, answer.message, ...answer.files, ...texts]
     .map((array) => array.buffer);
@@ -144,7 +150,8 @@ async function sendOffers(serial, file, warnings) {
     type: 'offers',
     serial,
     fixes: byRow(scrutex.quickFixes(checkedFiles[file], spots), warnings),
-    silencings: byRow(scrutex.silencings(checkedFiles[file], spots), warnings),
+    silencings: byRow(scrutex.silencings(checkedFiles[file], spots, checkedMain.text), warnings),
+    main: checkedMain.name,
   });
 }
 

@@ -257,6 +257,33 @@ class Fixtures(unittest.TestCase):
                          ('0 warnings, 2 silenced by directives in document.tex.',
                           'Checked document.tex: 0 warnings, 2 silenced by directives.'))
 
+    def test_the_kind_silenced_in_its_file_or_the_whole_document(self):
+        browser = self.browser
+        driver = browser.driver
+        self.paste('See e.g. the list.\n')
+        browser.silencing_offers(1)
+        offer = driver.find_element(By.CSS_SELECTOR, '.silence')
+        places = [p.get_attribute('textContent') for p in offer.find_elements(By.TAG_NAME, 'p')]
+        directives = [c.get_attribute('textContent') for c in offer.find_elements(By.TAG_NAME, 'code')]
+        self.assertEqual(list(zip(places, directives)), [
+            ('Put this at the end of line 1:', ' % scrutex: ignore missing-control-space'),
+            ('For every warning of its kind in this file, put this on a line of its own above line 1:',
+             '% scrutex: ignore-file missing-control-space'),
+            ('For every warning of its kind in the whole document, put this on a line of its own '
+             'above line 1 of document.tex:', '% scrutex: off missing-control-space'),
+        ])
+        driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': browser.origin, 'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        offer.find_element(By.TAG_NAME, 'summary').send_keys(Keys.ENTER)
+        offer.find_elements(By.TAG_NAME, 'button')[2].send_keys(Keys.ENTER)
+        browser.wait_for(lambda: offer.find_elements(By.CLASS_NAME, 'copied')[2].text == 'Copied.', 'the copy')
+        copied = driver.execute_async_script('navigator.clipboard.readText().then(arguments[0])')
+        self.assertEqual(copied, directives[2])
+        self.paste(copied + '\nSee e.g. the list.\nSee i.e. this.\n')
+        self.assertEqual(browser.report_text(), '')
+        self.assertEqual(browser.element('status').text,
+                         'Checked document.tex: 0 warnings, 2 silenced by directives.')
+
     def test_the_directive_goes_where_it_changes_nothing_else(self):
         # Each document, the directives offered for its warnings, and the
         # report once the first is put where the page says.

@@ -54,7 +54,7 @@
              (list (getenv "SCRUTEX_LSP")) "latex"))
     ;; Eglot manages every buffer of the mode in the project from now on.
     (setq intro (visit "chapters/intro.tex"))
-    (wait-for (lambda () (and (= (length (seen doc)) 1) (= (length (seen intro)) 2))))
+    (wait-for (lambda () (and (= (length (seen doc)) 2) (= (length (seen intro)) 2))))
     (let ((result (list :doc (seen doc) :intro (seen intro))))
       (with-current-buffer intro
         (goto-char (point-min))
@@ -85,7 +85,7 @@
         (let ((action (car (eglot-code-actions (point) (point) "source.fixAll.scrutex"))))
           (setq result (append result (list :fix_all (plist-get action :title))))
           (run-action action "source.fixAll.scrutex")))
-      (wait-for (lambda () (= (length (seen doc)) 0)))
+      (wait-for (lambda () (= (length (seen doc)) 1)))
       (append result
               (list :all_fixed (with-current-buffer doc (buffer-string))
                     :after_fix_all (seen doc)

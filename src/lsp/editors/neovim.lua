@@ -28,7 +28,7 @@ local function session()
   vim.cmd("edit " .. book .. "/chapters/intro.tex")
   local intro = vim.api.nvim_get_current_buf()
   vim.lsp.buf_attach_client(intro, client)
-  wait(function() return #seen(doc) == 1 and #seen(intro) == 2 end)
+  wait(function() return #seen(doc) == 2 and #seen(intro) == 2 end)
   local result = { doc = seen(doc), intro = seen(intro) }
 
   local function actions(buffer, at, only)
@@ -69,7 +69,7 @@ local function session()
   local all = actions(doc, { line = 0, character = 0 }, { "source.fixAll.scrutex" })[1]
   result.fix_all = all.title
   vim.lsp.util.apply_workspace_edit(all.edit, "utf-16")
-  wait(function() return #seen(doc) == 0 end)
+  wait(function() return #seen(doc) == 1 end)
   result.all_fixed = lines(doc)
   result.after_fix_all = seen(doc)
 

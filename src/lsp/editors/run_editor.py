@@ -24,8 +24,10 @@ import time
 NEWS = ("missing-italic-correction", 3, 24, 28, 'you may need a \\/ before "news"')
 EG = ("missing-control-space", 0, 4, 8, "missing `\\ ' after \"e.g.\"")
 REF = ("missing-tie", 0, 20, 24, "perhaps you should insert a `~' before \"\\ref\"")
+# A kind whose mend needs judgement: fix all leaves it.
+BRACE = ("unwanted-space-after-brace", 4, 2, 4, 'possible unwanted space at "{"')
 EXPECTED = {
-    "doc": [NEWS],
+    "doc": [BRACE, NEWS],
     "intro": [EG, REF],
     "action": 'Replace the space before "\\ref" with `~`',
     "fixed": "See e.g. the figure~\\ref{one}.\n",
@@ -37,14 +39,16 @@ EXPECTED = {
     # Neovim takes Markdown; eglot without markdown-mode asks for plain text.
     "hover": {"neovim": ("markdown", "**Scrutex directive** `ignore`"),
               "emacs": ("plaintext", "Scrutex directive ignore")},
-    # Fix all, as on saving, mends the document's one warning.
+    # Fix all, as on saving, mends the one warning that needs no judgement
+    # and leaves the space after the brace to the writer.
     "fix_all": "Fix the 1 warning that needs no judgement",
     "all_fixed": "\\documentclass{article}\n\\begin{document}\n\\input{chapters/intro}\n"
-                 "This is {\\it important\\/} news.\n\\end{document}\n",
-    "after_fix_all": [],
+                 "This is {\\it important\\/} news.\nA { word} and\n\\end{document}\n",
+    "after_fix_all": [BRACE],
     # Asked for straight after an edit that adds two warnings, before the
-    # edit's own check would have been made.
-    "fix_on_save": "Fix the 2 warnings that need no judgement",
+    # edit's own check would have been made: it mends the missing tie and
+    # leaves the missing control space, whose mend needs judgement.
+    "fix_on_save": "Fix the 1 warning that needs no judgement",
     # Asked to end, the server ends at once, by itself, with status 0.
     "shutdown": "ended at once with status 0",
 }
