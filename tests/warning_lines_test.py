@@ -15,19 +15,12 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from corpus_mains import main_documents  # noqa: E402
+
 SKIPPED = 77
 LINE = re.compile(rb'^("[^\n]*", line [0-9]+: [^\n]*|\*\* [^\n]*:)$')
-
-
-def main_documents(corpus):
-    """(folder, cwd, document) for each project that has a main file."""
-    with open(os.path.join(corpus, "MANIFEST.tsv")) as stream:
-        rows = [line.split("\t") for line in stream.read().splitlines()[1:]]
-    for row in rows:
-        folder, main, run_dir = row[0], row[4], row[8]
-        if main != "-":
-            cwd = os.path.join(corpus, folder, run_dir)
-            yield folder, cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)
 
 
 def main():
