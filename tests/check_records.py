@@ -8,7 +8,9 @@ Usage: check_records.py RECORDS_TOOL CATALOGUE.md SOURCE_DIR
   "Code: `NAME`" with the name the program gives that message, and every code
   of the program is documented once.
 - For every example, each record's range holds the text the warning is about:
-  where the message quotes a context, the range's bytes are that context;
+  where the message quotes a context, the range's bytes are that context
+  from its first byte that is no white space (all of it if it is white
+  space alone), each line end in it shown as a blank;
   for the lines of groups, the range's bytes end the description of the
   opener or closer (`\\begin{x}`, `$`, `{`), or are empty at the start or end
   of a file.
@@ -85,6 +87,11 @@ def heading_matches(heading, fmt):
             and heading.endswith(tail))
 
 
+def shown(text):
+    """The text as a context shows it: a line end, LF or CR LF, as a blank."""
+    return text.replace("\r\n", " ").replace("\n", " ")
+
+
 def range_problems(record, files, table):
     at = record["at"]
     data = files.get(at["file"])
@@ -103,7 +110,7 @@ def range_problems(record, files, table):
     if record["code"] in GROUP_CODES:
         if got == "" or context.endswith(got):
             return []
-    elif not context or got == context:
+    elif not context or shown(got) == context.lstrip(" \t") or shown(got) == context:
         return []
     return ["%s: range holds %r, the message shows %r" % (record["code"], got, context)]
 

@@ -5,8 +5,8 @@ Usage: editors_test.py emacs|auctex|vim|matchers|emacs-gcc|vim-gcc|flymake SCRUT
 
 The document tests/editors/doc.tex includes a file from a subdirectory, one
 from a sub-subdirectory and one from a subdirectory whose name holds a
-blank, and gives warnings in all four files, warnings whose context runs
-over two lines, mismatch pairs whose second line points back to an earlier
+blank, and gives warnings in all four files, warnings whose context holds
+a line end (one line all the same), mismatch pairs whose second line points back to an earlier
 line, and several warnings on one line. It is copied into a folder whose
 name holds a blank, below the folder the editor starts in, as a thesis lies
 in its repository. Emacs (with its own LaTeX mode, and with
@@ -30,7 +30,7 @@ import sys
 import tempfile
 
 # Every warning of the document, in output order: file, line, and the
-# message, over two lines where the context holds a line end.
+# message, where a line end of the context shows as a blank.
 EXPECTED = [
     ("doc.tex", 3, "missing `\\ ' after \"e.g.\""),
     ("doc.tex", 3, "you may need a \\/ before \"one\""),
@@ -40,8 +40,8 @@ EXPECTED = [
     ("chapters/intro.tex", 3, "Dots should be ellipsis \"...\""),
     ("chapters/intro.tex", 5, "<- unmatched \"end of file chapters/intro.tex\""),
     ("chapters/intro.tex", 4, "-> unmatched \"\\begin{center}\""),
-    ("doc.tex", 5, "Whitespace before punctation mark in \"\n.\""),
-    ("doc.tex", 7, "double space at \"~\n\""),
+    ("doc.tex", 6, "Whitespace before punctation mark in \" .\""),
+    ("doc.tex", 7, "double space at \"~ \""),
     ("doc.tex", 8, "double space at \" ~\""),
     ("chapters/part/end.tex", 1, "perhaps you should insert a `~' before \"\\ref\""),
     ("chapters/related work/survey.tex", 1, "missing `\\ ' after \"e.g.\""),
@@ -54,7 +54,7 @@ EXPECTED = [
     ("doc.tex", 12, "\"end of file doc.tex\" found at top level"),
 ]
 # The lines that are no warnings and must give none.
-OTHER_LINES = ["** chapters/intro:", '."', '"', "** chapters/part/end:",
+OTHER_LINES = ["** chapters/intro:", "** chapters/part/end:",
                "** chapters/related work/survey:"]
 
 # Where the editor starts, the document lies in this folder.
@@ -64,9 +64,6 @@ FOLDER = "my thesis"
 CHAPTER = "chapters/part/end.tex"
 CHAPTER_WITH_BLANK = "chapters/part/the end.tex"
 CHAPTER_WARNING = "perhaps you should insert a `~' before \"\\ref\""
-
-# Editors that read the output line by line show a message's first line.
-FIRST_LINES = [(f, l, m.split("\n")[0]) for f, l, m in EXPECTED]
 
 
 # Emacs as a user runs it: visit the file, M-x compile with the command the
@@ -141,7 +138,7 @@ def first_warning_at_each_place(folder, warnings):
     first warning line of that place."""
     stops = {}
     for f, l, m in warnings:
-        stops.setdefault((f, l), '"%s", line %d: %s' % (f, l, m.split("\n")[0]))
+        stops.setdefault((f, l), '"%s", line %d: %s' % (f, l, m))
     return [(os.path.join(folder, f), l, line) for (f, l), line in stops.items()]
 
 
@@ -239,7 +236,7 @@ def apply_matcher(label, pattern, output, base, failures):
         if not os.path.isfile(os.path.join(base, file)):
             failures.append("%s: file %r does not exist" % (label, file))
         found.append((file, int(m.group(pattern["line"])), m.group(pattern["message"])))
-    expect(label + ": warnings", found, FIRST_LINES, failures)
+    expect(label + ": warnings", found, EXPECTED, failures)
     expect(label + ": lines that are no warnings", others, OTHER_LINES, failures)
 
 

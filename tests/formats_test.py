@@ -33,6 +33,10 @@ import tempfile
 import threading
 import urllib.parse
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from corpus_mains import main_documents  # noqa: E402
+
 SKIPPED = 77
 GCC_LINE = re.compile(r"^(.+?):(\d+):(\d+): (warning|note): (.*?)(?: \[([a-z0-9-]+)\])?$")
 
@@ -234,16 +238,6 @@ def check_document(tools, cwd, document):
     return ["%s: %s" % (document, f) for f in faults]
 
 
-def corpus_documents(corpus):
-    with open(os.path.join(corpus, "MANIFEST.tsv")) as stream:
-        rows = [line.split("\t") for line in stream.read().splitlines()[1:]]
-    for row in rows:
-        folder, main, run_dir = row[0], row[4], row[8]
-        if main != "-":
-            cwd = os.path.join(corpus, folder, run_dir)
-            yield cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)
-
-
 def main():
     if len(sys.argv) < 6 or sys.argv[4] not in ("--fixture", "--corpus"):
         sys.exit(__doc__.split("\n\n")[1])
@@ -252,7 +246,7 @@ def main():
     if sys.argv[4] == "--fixture":
         documents = [(sys.argv[5], sys.argv[6])]
     elif os.path.isfile(os.path.join(sys.argv[5], "MANIFEST.tsv")):
-        documents = list(corpus_documents(sys.argv[5]))
+        documents = [(cwd, document) for _, cwd, document in main_documents(sys.argv[5])]
     else:
         print("skipped: no corpus at %s (set the CMake variable SCRUTEX_CORPUS)" % sys.argv[5])
         return SKIPPED

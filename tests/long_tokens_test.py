@@ -32,11 +32,11 @@ CASES = [
      b"see " + b"w" * MIB + b" here" + TAIL,
      open_brace_report(2)),
     # One token of 1 MiB line ends and the mark: the warning shows its first
-    # 256 bytes and names the line where it begins.
+    # 256 bytes, each line end as a blank, and names the line of the mark.
     ("white space of 1 MiB before a sentence mark",
      b"x" + b"\n" * MIB + b"." + TAIL,
-     b'"doc.tex", line 1: Whitespace before punctation mark in "'
-     + b"\n" * 256 + b'..."\n' + open_brace_report(MIB + 2)),
+     b'"doc.tex", line %d: Whitespace before punctation mark in "' % (MIB + 1)
+     + b" " * 256 + b'..."\n' + open_brace_report(MIB + 2)),
     ("a definition head of 1 MiB line ends",
      b"\\def" + b"\n" * MIB + b"{x}" + TAIL,
      open_brace_report(MIB + 2)),

@@ -30,7 +30,9 @@ comment or the end of the file), text commands and \\tikz with their braces
 after a whole name and xy-pic's @ options, TeX alignments (with their
 dimensions) and their \\cr, \\IfFileExists and the names of files the document
 does not promise, character codes after control words and
-escaped characters after backquotes; and the declarations that change how the
+escaped characters after backquotes, backquotes after marks, after control
+words and symbols and before font switches, dots after white space; and the
+declarations that change how the
 rest is read: verbatim environments of the document's own (with
 \\VerbatimEnvironment in the begin code of a definition), short verbs made (\\MakeShortVerb * too) and
 ended (also of a letter or a period) and made ordinary or active again by
@@ -77,14 +79,19 @@ COMMANDS = [b"\\it", b"\\sl", b"\\em", b"\\bf", b"\\rm", b"\\tt", b"\\normalshap
             b"\\frenchspacing", b"\\nonfrenchspacing", b"\\frenchspacingx", b"\\natBC.",
             b"\\UU", b"\\NO!", b"\\aB.", b"\\,", b"\\&", b"\\;", b"\\:",
             b"\\leftarrow", b"\\rightarrowx", b"\\bgroupx",
-            b"\\egroupx", b"\\lefta", b"\\cs", b"\\qco", b"\\csx", b"\\lstinline", b"\\mintinline"]
+            b"\\egroupx", b"\\lefta", b"\\cs", b"\\qco", b"\\csx", b"\\lstinline", b"\\mintinline",
+            b"\\sc", b"\\sf", b"\\scshape", b"\\TeX", b"\\uccode", b"\\sfcode", b"\\mathcode",
+            b"\\delcode", b"\\a", b"\\charx"]
 SYMBOLS = [b".", b",", b"!", b"?", b":", b";", b"'", b"`", b"``", b"''", b"\"",
            b"...", b"..", b"....", b"(", b")", b"[", b"]", b"~", b"~~", b"+", b"-",
            b"=", b"*", b"/", b"&", b"#", b"^", b"_", b"|", b"<", b">", b"@",
            b"{", b"}", b"$", b"$$", b"%", b"0", b"1", b"42", b"3.14", b"{$}", b"{$$}",
            b">{$}c<{$}", b"{$ }", b"{$$$}", b"{ %", b"{\t\n", b"{ \r\n", b"{ \r", b"{ ",
            b"`A", b"`\\{", b"`\\}", b"`\\$", b"`\\%", b"`\\(", b"``\\(", b"`\\A", b"`\\\n",
-           b"```", b"~~", b"-|", b"|-", b"\\makeatother@"]
+           b"```", b"~~", b"-|", b"|-", b"\\makeatother@", b".`", b".``", b").``", b";`",
+           b",`", b"!?`", b":``", b"\\,`", b"\\.`", b"\\;``", b"\\!`", b"\\)`", b"\\TeX``",
+           b"\\bgroup`", b"\\egroup``", b"\\char`", b"\\a`o", b"``\\it{", b"```\\sc {",
+           b"``\\bf\t{", b" ...", b"\n...", b" ....", b" ..", b"\r\n...", b"  ...,"]
 ABBREVIATIONS = [b"e.g.", b"i.e.", b"etc.", b"cf.", b"vs.", b"Dr.", b"U.S.A.",
                  b"a.b.c.", b"NASA.", b"USA!", b"OK?", b"pp."]
 DECLARATIONS = [b"\\DefineVerbatimEnvironment{VerbatimL}", b"\\lstnewenvironment {snip2}",
@@ -235,13 +242,14 @@ def sentence_end(rng):
     """A word, a mark or an abbreviation, white space and a next word."""
     capitals = bytes(rng.choice(UPPER) for _ in range(rng.choice([1, 2, 3])))
     end = rng.choice([word(rng), capitals, word(rng) + capitals, rng.choice(ABBREVIATIONS)])
-    return end + rng.choice([b".", b"!", b"?", b"", b"`", b"\\/", b"\\@."]) + \
+    return end + rng.choice([b".", b"!", b"?", b"", b"`", b"\\/", b"\\@.", b".`", b");`",
+                             b",``", b" ...", b"?)`"]) + \
         rng.choice([b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t", b"~", b""]) + word(rng)
 
 
 def font_argument(rng):
     return rng.choice([word(rng), b"{", b" ", b"\n", b"", b"}", b"$", b"{\\em x}"]) + \
-        rng.choice([b"\\bf", b"\\em", b"\\rm", b"\\it", b"\\tt", b"\\sl",
+        rng.choice([b"\\bf", b"\\em", b"\\rm", b"\\it", b"\\tt", b"\\sl", b"\\sc", b"\\sf",
                     b"\\normalshape", b"\\mediumseries", b"\\ref", b"\\footnote"]) + \
         rng.choice([b"{", b" {", b"\t{", b" ", b"x{"])
 

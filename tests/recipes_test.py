@@ -250,17 +250,17 @@ def check_pre_commit(scratch, recipes, failures):
 
 
 # A document whose warnings are recorded: one of each kind of line, a
-# two-line context, and a warning in an included file.
+# context that holds a line end, and a warning in an included file.
 OLD = ("\\documentclass{article}\n\\begin{document}\n"
        "see e.g. the list\nThis is the end\n.\n\\input{chap}\n\\end{document}\n")
 CHAP = "Some { text}\n"
 # The same, with two lines more above the old warnings.
 SHIFTED = OLD.replace("\\begin{document}\n", "\\begin{document}\nA new line\n\n")
-# And with a second copy of an old warning (line 8) and a new two-line
-# context (line 9).
+# And with a second copy of an old warning (line 8) and a new context that
+# holds a line end (its mark on line 10).
 GROWN = SHIFTED.replace(".\n\\input", ".\nso e.g. again\nand the end\n!\n\\input")
 NEW_IN_GROWN = ('"thesis.tex", line 8: %s\n'
-                '"thesis.tex", line 9: Whitespace before punctation mark in "\n!"\n' % EG_WARNING)
+                '"thesis.tex", line 10: Whitespace before punctation mark in " !"\n' % EG_WARNING)
 
 
 def check_ci_gate_baseline(scratch, recipes, failures, folder, matcher):

@@ -139,7 +139,8 @@ RULES = r"""
 <INITIAL>\\(above|advance|catcode|chardef|closein|closeout|copy|count|countdef|csname|delcode|dimen|dimendef|divide|expandafter|font|hskip|openout|vskip)[^A-Za-z]
 <INITIAL>\\left{WS}*(.|\\.)
 <INITIAL>\\right{WS}*(.|\\.)
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\(bf|em|rm|it|tt|sl|normalshape|mediumseries){BLANK}*\{
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>([^{]|\r\n)\\{FONT}{BLANK}*\{
+<INITIAL>``+\\{FONT}{BLANK}*\{
 <INITIAL>\\makeat(letter|other)[^A-Za-z]
 <INITIAL>\\makeat(letter|other)
 <INITIAL>\\(non)?frenchspacing[^A-Za-z]
@@ -147,11 +148,14 @@ RULES = r"""
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 # Character codes: a backquote after a control word, an escaped character
 # after a backquote, and a doubled backquote that opens a quotation
-<INITIAL>\\[A-Za-z]+`
+<INITIAL>\\(char|lccode|uccode|sfcode|mathcode|a)`
+<INITIAL>\\[.!?]`
 <INITIAL>`\\[^A-Za-z\r\n]
 <INITIAL>``+
-<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+`
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{LETTER}+{QUOTEMARK}{0,3}`
+<INITIAL,NEED_ITCORR>{QUOTEMARK}{1,3}`
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+[!.?]
+<INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}+\.\.\.
 # Included files
 <INITIAL>\\(in(put|clude)|subfile)[\t {]
 <FILE_ARG>[^\n}]+
@@ -192,13 +196,13 @@ EXTRA_RULES = r"""
 # Fast paths: ordinary text taken more than a byte at a time where only the
 # catch-all could match inside it (the scanner's comment gives the argument).
 <CODE_ARGUMENT>[^\\{}\r\n]+
-<INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,\\]
+<INITIAL>{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf8.!?`,;)\\]
 <DEF_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}])+
 <NEWENV_BODY>([^\\%\r\n{}]|\\[^\\%\r\n{}V])+
 <INCLUDED_PREAMBLE>[^\\%\n]+
 <INITIAL>{WS}{LETTER}+/[^A-Za-z\xc5\xc6\xd8\xe5\xe6\xf80-9:;!?()'`,.\\ \t\r\n]
 <INITIAL>{WS}{LETTER}+/[ \t\n][^ \t\r\n\\]
-<INITIAL>{LETTER}{LETTER}+[.!?,\\]
+<INITIAL>{LETTER}{LETTER}+[.!?,;)\\]
 <INITIAL>{LETTER}*{LOWER}/{LETTER}
 <INITIAL>{UPPER}+/{UPPER}
 <INITIAL>({LOWER}\.)+/{LOWER}\.

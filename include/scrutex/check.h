@@ -73,7 +73,10 @@ std::optional<Code> code_named(std::string_view name);
 // prints them, and the byte range [begin, end) in that file's own bytes
 // (carriage returns included) of the text a warning is about. Where the
 // message shows a context in double quotes, the range's bytes are that
-// context; an empty range marks a point (the start of a file, its end).
+// context from its first byte that is not a blank, a tab or a line end,
+// which stands on the line named (all of it, for a context of white space
+// alone); the message shows each line end of it as a blank. An empty range
+// marks a point (the start of a file, its end).
 struct Place {
   std::string file;
   int line = 0;

@@ -1,7 +1,8 @@
 // The form gcc and most linters print, which editors' error parsers and CI's
 // problem matchers read: FILE:LINE:COLUMN: warning: MESSAGE [CODE], with the
-// other line of a pair as a note at its place. A line end in a context would
-// cut the line, so it is shown as the sign of one.
+// other line of a pair as a note at its place. A context shows its line ends
+// as blanks, but a file's name given on the command line may hold one, which
+// would cut the line, so it is shown as the sign of one.
 #pragma once
 
 #include <string>

@@ -93,8 +93,8 @@ TEST(FixAll, LeavesOutAMendAfterWhichTheTextHasAnotherWarning) {
   struct Case {
     std::string document, mended;
   } cases[] = {
-      // Dots that join the word become dots that want \dots.
-      {"Figure \\ref{a} and so on ...\n", "Figure~\\ref{a} and so on ...\n"},
+      // Capitals that the mark joins want \@ before it.
+      {"Figure \\ref{a} is by IBM . The end\n", "Figure~\\ref{a} is by IBM . The end\n"},
       // One tie of three makes a blank and a tie.
       {"$a$ ~~~ $b$ and Table \\ref{b}\n", "$a$ ~~~ $b$ and Table~\\ref{b}\n"},
   };

@@ -177,12 +177,14 @@ std::optional<Fix> add_correction(const Spot &spot) {
 }
 
 // The command that takes the text a switch was meant to apply to.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> argument_commands{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> argument_commands{{
     {"\\bf", "\\textbf"},
     {"\\it", "\\textit"},
     {"\\sl", "\\textsl"},
     {"\\tt", "\\texttt"},
     {"\\rm", "\\textrm"},
+    {"\\sc", "\\textsc"},
+    {"\\sf", "\\textsf"},
     {"\\em", "\\emph"},
     {"\\normalshape", "\\textup"},
     {"\\mediumseries", "\\textmd"},
@@ -211,13 +213,22 @@ std::optional<Fix> brace_space(const Spot &spot) {
   return one_edit("Remove the space after the `{`", after, blanks, "");
 }
 
-// " ~" or "~" and a line end: one tie is left.
+// The white space of one byte or a CR LF that ends at position, or none.
+std::size_t one_space_before(const Spot &spot, std::size_t position) {
+  if (position >= 2 && spot.has(position - 2, "\r\n")) return position - 2;
+  return position > 0 && is_space(spot.text[position - 1]) ? position - 1 : position;
+}
+
+// " ~" or "~" and a line end: one tie is left. The range starts at the tie,
+// so a range of one tie alone leaves out the white space before it.
 std::optional<Fix> one_tie(const Spot &spot) {
   std::string_view context = spot.context();
   if (context.find('~') == std::string_view::npos) return std::nullopt;
   for (char c : context)
     if (c != '~' && !is_space(c)) return std::nullopt;
-  return one_edit("Keep one `~`", spot.begin, spot.end, "~");
+  std::size_t begin = context == "~" ? one_space_before(spot, spot.begin) : spot.begin;
+  if (begin == spot.begin && context == "~") return std::nullopt;
+  return one_edit("Keep one `~`", begin, spot.end, "~");
 }
 
 // A tab in verbatim text: the blanks up to the next tab stop, every eighth

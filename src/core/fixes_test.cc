@@ -75,6 +75,13 @@ TEST(QuickFix, MendsTheShapesTheExamplesDoNotShow) {
        "\\begin{verbatim}\nab      c\n\\end{verbatim}\n"},
       {Code::punctuation_inside_math, "the value \\(x = 1.\\) Next\n", "the value \\(x = 1\\). Next\n"},
       {Code::font_switch_with_argument, "some \\em{bold} text\n", "some \\emph{bold} text\n"},
+      {Code::font_switch_with_argument, "by\r\n\\sc{Name}\n", "by\r\n\\textsc{Name}\n"},
+      {Code::font_switch_with_argument, "a \\sf{sans} b\n", "a \\textsf{sans} b\n"},
+      // The ranges start at the mark, the tie: the white space before it,
+      // a line end too, is the warning's all the same.
+      {Code::space_before_mark, "the end\r\n.\n", "the end.\n"},
+      {Code::double_space, "Figure\r\n~1\n", "Figure~1\n"},
+      {Code::double_space, "Figure ~1\n", "Figure~1\n"},
   };
   for (const Case &c : cases) {
     std::string problem;

@@ -80,9 +80,9 @@ void *IncludeStack::resume() {
 void IncludeStack::finish_document() { hand_text(current_); }
 
 bool IncludeStack::reading(const std::string &name, int line) const {
-  if (line == current_.line && name == current_.name) return true;
+  if (line >= current_.line && name == current_.name) return true;
   for (const include_record &record : istack_)
-    if (line == record.file.line && name == record.file.name) return true;
+    if (line >= record.file.line && name == record.file.name) return true;
   return false;
 }
 

@@ -71,9 +71,11 @@ class IncludeStack {
 
   SourceFile &current() { return current_; }
   const SourceFile &current() const { return current_; }
-  // Whether that line of that file is still being read: the current line of
-  // the current file, or the line of a suspended file that includes the
-  // files after it.
+  // Whether that line of that file is still being read, or not reached yet:
+  // the current line of the current file or a later one (a warning names the
+  // line of its context's first byte that is no white space before its
+  // token's line ends are counted), or the line of a suspended file that
+  // includes the files after it.
   bool reading(const std::string &name, int line) const;
   const std::vector<include_record> &records() const { return istack_; }
 

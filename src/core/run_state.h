@@ -32,7 +32,7 @@ struct RunState {
   int code_depth = 0;              // brace depth inside inline code or a skipped argument
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
   const char *verbatim_name = "";  // the verbatim environment being skipped
-  std::string shown_token;         // the token as a warning shows it
+  std::string shown_context;       // the context as a warning shows it
   std::uint64_t argument_from = 0; // where the \begin or \end being read starts
   std::string argument_name;       // the name of a \begin or \end that a run took whole
   ExpectedBrace expected_brace;    // the brace after \text... or \tikz, still unread

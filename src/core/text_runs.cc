@@ -80,6 +80,23 @@ constexpr std::array<bool, 256> looks_back = [] {
   return table;
 }();
 
+// The marks that a closing quote may follow, a word before them or not, at
+// most three of them as the scanner's rules read them; and the bytes a
+// closing quote may hold (letters, those marks, its backquote), with the end
+// of the text read, after which the quote may go on.
+constexpr int quote_marks_most = 3;
+constexpr std::array<bool, 256> quote_marks = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view(".,;!?)")) table[Byte(c)] = true;
+  return table;
+}();
+constexpr std::array<bool, 256> in_quote = [] {
+  std::array<bool, 256> table = quote_marks;
+  for (int b = 0; b < 256; ++b) table[b] = table[b] || kinds[b] == letter;
+  table['`'] = table['\0'] = true;
+  return table;
+}();
+
 // The bytes after a blank that leave no doubt about the blank: no white
 // space (it could go on to a mark or \/), no backslash (\/, \space and the
 // like) and not the end of the text read.
@@ -118,7 +135,7 @@ struct Command {
 // from the start of a longer name too (\bgroup, \left and \right want
 // nothing after them, \text names a family, \space after white space wants
 // only its letters).
-constexpr std::array<Command, 90> commands = {{
+constexpr std::array<Command, 92> commands = {{
     {"DeclareTCBListing", starts_rule}, {"DefineShortVerb", starts_rule},
     {"DefineVerbatimEnvironment", starts_rule}, {"DeleteShortVerb", starts_rule},
     {"IfFileExists", starts_rule}, {"halign", starts_rule}, {"valign", starts_rule},
@@ -148,10 +165,11 @@ constexpr std::array<Command, 90> commands = {{
     {"openout", starts_rule}, {"oplus", operator_dots}, {"otimes", operator_dots},
     {"pgfkeys", starts_rule}, {"pgfset", starts_rule},
     {"providecommand", starts_rule}, {"ref", after_space}, {"renewcommand", starts_rule},
-    {"renewenvironment", starts_rule}, {"rm", font_switch},
-    {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
+    {"renewenvironment", starts_rule}, {"rm", font_switch}, {"sc", font_switch},
+    {"sf", font_switch}, {"shortintertext", starts_rule}, {"sl", starts_rule | font_switch},
     {"subfile", starts_rule}, {"tikz", starts_rule}, {"tikzset", starts_rule},
-    {"times", operator_dots}, {"tt", starts_rule | font_switch}, {"ttfamily", starts_rule}, {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
+    {"times", operator_dots}, {"tt", starts_rule | font_switch}, {"ttfamily", starts_rule},
+    {"verb", starts_rule}, {"vskip", starts_rule}, {"xdef", starts_rule},
     {"xnewcommand", starts_rule},
 }};
 constexpr std::array<Command, 6> prefixes = {{
@@ -251,6 +269,8 @@ class TextRun {
 
  private:
   Run ends(const Byte *at) const { return Run{reinterpret_cast<const char *>(at), lines_}; }
+  // The same at a byte that a closing quote may hold: where the quote starts.
+  Run ends_in_quote(const Byte *at) const { return ends(quote_ahead(at) ? quote_start(at) : at); }
   // Hands the token over with the line ends before it; whether the run goes on.
   // A comment may declare a short verb or a skipped command, a definition a
   // font switch.
@@ -258,6 +278,7 @@ class TextRun {
     bool goes_on = take(scanner_, reinterpret_cast<const char *>(at),
                         reinterpret_cast<const char *>(end), lines_);
     lines_ = 0;
+    if (goes_on) taken_to_ = end;
     any_short_verb_ = short_verbs_.any();
     any_command_declared_ = declares_commands();
     return goes_on;
@@ -315,8 +336,11 @@ class TextRun {
   const Byte *after_command(const Byte *name_from, const Byte *end, std::uint8_t uses) const;
   const Byte *after_backslash(const Byte *p) const;
   const Byte *past_command_handed_over(const Byte *backslash) const;
+  bool quote_ahead(const Byte *p) const;
+  const Byte *quote_start(const Byte *p) const;
 
   const Byte *limit_;
+  const Byte *taken_to_ = nullptr;  // where the run began, or where its last token or pair ended
   const std::bitset<256> &short_verbs_;
   const std::set<std::string, std::less<>> &skipped_commands_;
   const std::map<std::string, FontSwitch, std::less<>> &font_switches_;
@@ -559,7 +583,8 @@ const Byte *TextRun::after_command(const Byte *name_from, const Byte *end,
 // backslash, a percent sign, a brace or a dollar sign is a token of two
 // bytes that does nothing (but a backslash before \bf and the like begins a
 // font switch, and one before white space may begin a row), as is a
-// backslash before , ; : or &.
+// backslash before , ; : or &. One before another mark and a backquote
+// begins a rule of its own (\.`: an accent, and no mark before the quote).
 const Byte *TextRun::after_backslash(const Byte *p) const {
   const Byte *next = p + 1;
   if (unseen(next)) return nullptr;
@@ -567,10 +592,37 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
   if (b == '\\') return font_switch_with_argument(next) || space_at_break(p + 2) ? nullptr : p + 2;
   if (b == '%' || b == '{' || b == '}' || b == '$' || kinds[b] == punctuation) return p + 2;
   if (b == '/' || b == '(' || b == ')' || b == '[' || b == ']' || b == '@') return nullptr;
-  if (!is_ascii_letter(b)) return next;
+  if (!is_ascii_letter(b))
+    return quote_marks[b] && (unseen(next + 1) || next[1] == '`') ? nullptr : next;
   const Byte *end = past_name(next);
   if (unseen(end)) return nullptr;
   return after_command(next, end, uses_of_name(next, end));
+}
+
+// A closing quote is a word and marks, or marks alone, before a backquote.
+// The run takes their bytes one by one without a look for the backquote
+// (which is rare), and where it ends at one of them, or at the backquote,
+// or where the text read ends after them, it ends where the quote starts
+// instead: every byte it took is one the catch-all takes, so it may end at
+// any. Letters and marks hold no line end, and the run goes back no
+// further than where it began or its last token or pair (\,) ended. A command's name
+// before a backquote, and a mark after a backslash, have ended the run
+// before.
+[[gnu::always_inline]] inline bool TextRun::quote_ahead(const Byte *p) const {
+  if (!in_quote[*p]) return false;
+  while (kinds[*p] == letter) ++p;
+  for (int marks = 0; marks < quote_marks_most && quote_marks[*p]; ++marks) ++p;
+  return *p == '`' || unseen(p);
+}
+
+// The quote holds no more marks before p than it may hold at all, so the
+// run goes back over no more: a long run of marks at the end of the text
+// read is not gone over again from each of them.
+const Byte *TextRun::quote_start(const Byte *p) const {
+  if (kinds[*p] != letter)
+    for (int marks = 0; marks < quote_marks_most && p > taken_to_ && quote_marks[p[-1]]; ++marks) --p;
+  while (p > taken_to_ && kinds[p[-1]] == letter) --p;
+  return p;
 }
 
 // A command that the run hands over whole, as one token: a formula's \(,
@@ -628,6 +680,7 @@ const Byte *TextRun::past_command_handed_over(const Byte *backslash) const {
 // which case tends to follow which: through one switch every case would
 // share one jump, and its guess fails on about every other case.
 Run TextRun::from(const Byte *p) {
+  taken_to_ = p;
   static void *const cases[] = {&&on_plain, &&on_letter, &&on_white_space, &&on_white_space,
                                 &&on_carriage_return, &&on_backslash, &&on_open_brace,
                                 &&on_close_brace, &&on_dollar, &&on_mark, &&on_period, &&on_tie,
@@ -646,13 +699,14 @@ Run TextRun::from(const Byte *p) {
            !(any_short_verb_ && short_verbs_.test(*p)))
       p = next++;
  plain_byte:
-    if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next)) return ends(p);
+    if ((any_short_verb_ && short_verbs_.test(*p)) || starts_rule_with_next(next))
+      return ends_in_quote(p);
     p = next;
     GO_ON;
  on_letter: {
     const Byte *end = past_letters(p);
     const Byte *after = unseen(end) ? nullptr : after_word(p, end);
-    if (after == nullptr) return ends(p);
+    if (after == nullptr) return ends_in_quote(p);
     p = after;
     GO_ON;
   }
@@ -669,6 +723,7 @@ Run TextRun::from(const Byte *p) {
   }
  on_backslash: {
     if (const Byte *after = after_backslash(p)) {
+      if (after == p + 2 && !is_ascii_letter(p[1])) taken_to_ = after;  // a pair such as \,
       p = after;
       GO_ON;
     }
@@ -696,11 +751,11 @@ Run TextRun::from(const Byte *p) {
     p = next;
     GO_ON;
  on_period:
-    if (unseen(next) || *next == '.') return ends(p);  // ellipsis
+    if (unseen(next) || *next == '.') return ends_in_quote(p);  // ellipsis
     // and a mark as well
  on_mark:
     if (unseen(next) || *next == '$' || (*next == '\\' && (unseen(next + 1) || next[1] == ')')))
-      return ends(p);  // punctuation before the end of a formula
+      return ends_in_quote(p);  // punctuation before the end of a formula
     goto plain_byte;
  on_tie:
     if (unseen(next) || *next == '~' || white_space(next) || *next == '\r' ||
@@ -711,7 +766,8 @@ Run TextRun::from(const Byte *p) {
     if (dots_after_gap(next, "\\ldots")) return ends(p);
     goto plain_byte;
  on_backquote:
-    if (unseen(next) || *next == '`' || *next == '\\') return ends(p);
+    if ((p > taken_to_ && in_quote[p[-1]]) || unseen(next) || *next == '`' || *next == '\\')
+      return ends_in_quote(p);  // a closing quote, or an opening one, or a character code
     goto plain_byte;
  on_punctuation:
     if (space_at_break(next)) return ends(p);
@@ -725,7 +781,7 @@ Run TextRun::from(const Byte *p) {
       p = end;
       GO_ON;
     }
-    return ends(p);
+    return ends_in_quote(p);
 #undef GO_ON
 }
 

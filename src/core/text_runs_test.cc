@@ -71,6 +71,17 @@ TEST(TextRuns, EndWhereARuleMayStartOrTheTextReadEnds) {
       {"the \\natBC. The end", 4, 0},  // a name that ends in capitals before a mark
       {"an \\italic b", 3, 0},       // a font switch of the document's own
       {"an \\italics b", 11, 0},     // but not a longer name
+      // A closing quote from the word before its marks, or from the first
+      // of the marks alone; none after a control symbol.
+      {"see arrows.)`` b", 4, 0},
+      {"see arrows;` b", 4, 0},
+      {"at 5.`` b", 4, 0},
+      {"so (a), b);` c", 8, 0},
+      {"so \\.` c", 3, 0},
+      {"so \\.. c", 4, 0},
+      {"an \\a,` b", 4, 0},          // a one-letter name is a word before its marks
+      {"(ab,", 1, 0},                // the backquote may come in the next read
+      {"(ab.", 1, 0},
       {"x \\", 1, 0},                // white space before a command the next read brings
       {"a\r\nb c", 4, 1},            // a CR LF is one line end
       {"a\r", 1, 0},                 // a CR that the next read may make a line end

@@ -336,7 +336,7 @@ TEST_F(Book, HoverOverAMisspeltDirectiveSaysWhatItDoesAndExplainsTheWarning) {
 
 TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
   start();
-  change_chapter("See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} ...\n");
+  change_chapter("See Figure \\ref{a}, Table \\ref{b}\nand \\bf{x} by IBM . The end\n");
   session.run();
   ask_fix_all(2);
   session.request(3, "textDocument/codeAction",
@@ -357,8 +357,8 @@ TEST_F(Book, FixAllMendsEveryWarningThatNeedsNoJudgementAtOnce) {
                                             {"contentChanges", changes_of(all, chapter_uri)}});
   std::vector<std::string> codes;
   for (const json &diagnostic : diagnostics_of(session.run(), chapter_uri)) codes.push_back(diagnostic["code"]);
-  // The font switch's mend needs judgement; the space before the dots is
-  // left besides: without it they would want \dots.
+  // The font switch's mend needs judgement; the space before the mark is
+  // left besides: without it the capitals would want \@.
   EXPECT_EQ(codes, (std::vector<std::string>{"font-switch-with-argument", "space-before-mark"}));
 }
 

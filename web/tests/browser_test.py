@@ -104,7 +104,9 @@ class Fixtures(unittest.TestCase):
         self.assertEqual(options, ['paper/main.tex', 'paper/figure.tex'])
         self.assertEqual(browser.marks_by_file(), [
             ['main.tex', ['e.g.', 'IBM.']],
-            ['sections/intro.tex', ['{ ', ' ~']],  # the brace and the space after it
+            # The brace and the space after it; a mark starts at the tie, not at
+            # the blank before it, which its mend takes all the same.
+            ['sections/intro.tex', ['{ ', '~']],
         ])
         self.assertEqual(browser.mends_by_file(4), [
             ['main.tex', [
@@ -148,7 +150,7 @@ class Fixtures(unittest.TestCase):
         self.check_report(self.expected('loose'), folder, 'letter.tex')
         self.assertEqual(self.browser.marks_by_file(), [
             ['letter.tex', ['\\ref', 'here', 'bl\xe5.']],
-            ['ps.tex', [' .', '\\footnote']],
+            ['ps.tex', ['.', '\\footnote']],
         ])
         line = 'Dear \xc5se, see Figure \\ref{fig} and the {\\it note'
         self.assertEqual(self.browser.mends_by_file(5), [
@@ -178,7 +180,7 @@ class Fixtures(unittest.TestCase):
                          'The files came without their folders: the page read '
                          'chapters/intro.tex as intro.tex.')
         self.assertEqual(browser.marks_by_file(), [
-            ['chapters/intro.tex', [' ~', '\\end{enumerate}', '\\begin{itemize}']],
+            ['chapters/intro.tex', ['~', '\\end{enumerate}', '\\begin{itemize}']],
             ['main.tex', ['e.g.']],
         ])
         # Alone, main.tex misses its chapter: the page says how to keep it.
