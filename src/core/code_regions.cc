@@ -31,25 +31,25 @@ bool is_picture_environment(std::string_view name) {
 
 }  // namespace
 
-bool in_formula(const RunState &state) { return state.groups.top_in_formula(); }
+bool in_formula(const RunState &state) { return state.groups.top_has(&group_record::in_formula); }
 
-bool in_picture_code(const RunState &state) { return state.groups.top_in_picture(); }
+bool in_picture_code(const RunState &state) { return state.groups.top_has(&group_record::in_picture); }
 
 bool in_code(const RunState &state) { return in_formula(state) || in_picture_code(state); }
 
 bool periods_are_code(const RunState &state) {
-  return state.groups.top_in_typewriter() || state.groups.top_in_index();
+  return state.groups.top_has(&group_record::in_typewriter) || state.groups.top_has(&group_record::in_index);
 }
 
 bool omissions_are_code(const RunState &state) {
   return in_picture_code(state) || periods_are_code(state);
 }
 
-bool spacing_is_code(const RunState &state) { return in_code(state) || state.groups.top_in_index(); }
+bool spacing_is_code(const RunState &state) { return in_code(state) || state.groups.top_has(&group_record::in_index); }
 
 void mark_environment(GroupStack &groups, std::string_view name) {
-  if (is_math_environment(name)) groups.set_top_in_formula(true);
-  if (is_picture_environment(name)) groups.set_top_in_picture(true);
+  if (is_math_environment(name)) groups.set_top(&group_record::in_formula);
+  if (is_picture_environment(name)) groups.set_top(&group_record::in_picture);
 }
 
 void expect_brace(RunState &state, std::uint64_t at, BraceRole role) {
@@ -64,15 +64,15 @@ BraceRole take_brace_role(RunState &state, std::uint64_t at) {
 
 void mark_brace(GroupStack &groups, BraceRole role) {
   switch (role) {
-    case BraceRole::text: groups.set_top_in_formula(false); break;
+    case BraceRole::text: groups.set_top(&group_record::in_formula, false); break;
     case BraceRole::typewriter:
-      groups.set_top_in_formula(false);
-      groups.set_top_in_typewriter();
+      groups.set_top(&group_record::in_formula, false);
+      groups.set_top(&group_record::in_typewriter);
       break;
-    case BraceRole::index: groups.set_top_in_index(); break;
-    case BraceRole::picture: groups.set_top_in_picture(true); break;
-    case BraceRole::alignment: groups.set_top_in_alignment(); break;
-    case BraceRole::file_asked: groups.set_top_file_asked(); break;
+    case BraceRole::index: groups.set_top(&group_record::in_index); break;
+    case BraceRole::picture: groups.set_top(&group_record::in_picture); break;
+    case BraceRole::alignment: groups.set_top(&group_record::in_alignment); break;
+    case BraceRole::file_asked: groups.set_top(&group_record::file_asked); break;
     case BraceRole::plain: break;
   }
 }

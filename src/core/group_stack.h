@@ -79,36 +79,14 @@ class GroupStack {
   void set_top_italic(int italic) {
     if (depth_ != 0) gstack_[depth_ - 1].is_italic = italic;
   }
-  // Whether the top group is read as a formula or as picture code; an empty
-  // stack is neither. A new group inherits both from the group it opens in.
-  bool top_in_formula() const { return depth_ != 0 && gstack_[depth_ - 1].in_formula; }
-  bool top_in_picture() const { return depth_ != 0 && gstack_[depth_ - 1].in_picture; }
-  void set_top_in_formula(bool in_formula) {
-    if (depth_ != 0) gstack_[depth_ - 1].in_formula = in_formula;
-  }
-  void set_top_in_picture(bool in_picture) {
-    if (depth_ != 0) gstack_[depth_ - 1].in_picture = in_picture;
-  }
-  // Whether the top group is (in) the body of a TeX alignment, and whether
-  // it runs only once \IfFileExists has found its file; both are inherited
-  // as the flags above, but a file asked for is only asked in its own file.
-  bool top_in_alignment() const { return depth_ != 0 && gstack_[depth_ - 1].in_alignment; }
-  bool top_file_asked() const { return depth_ != 0 && gstack_[depth_ - 1].file_asked; }
-  void set_top_in_alignment() {
-    if (depth_ != 0) gstack_[depth_ - 1].in_alignment = true;
-  }
-  void set_top_file_asked() {
-    if (depth_ != 0) gstack_[depth_ - 1].file_asked = true;
-  }
-  // Whether the top group is typewriter text or an index entry; an empty
-  // stack is neither, and a new group inherits both.
-  bool top_in_typewriter() const { return depth_ != 0 && gstack_[depth_ - 1].in_typewriter; }
-  bool top_in_index() const { return depth_ != 0 && gstack_[depth_ - 1].in_index; }
-  void set_top_in_typewriter() {
-    if (depth_ != 0) gstack_[depth_ - 1].in_typewriter = true;
-  }
-  void set_top_in_index() {
-    if (depth_ != 0) gstack_[depth_ - 1].in_index = true;
+  // The flags that say how the top group is read (in_formula, in_picture,
+  // in_alignment, file_asked, in_typewriter, in_index); an empty stack has
+  // none of them and ignores writes. A new group inherits them all from the
+  // group it opens in, but a file asked for is only asked in its own file.
+  using ReadingFlag = bool group_record::*;
+  bool top_has(ReadingFlag flag) const { return depth_ != 0 && gstack_[depth_ - 1].*flag; }
+  void set_top(ReadingFlag flag, bool value = true) {
+    if (depth_ != 0) gstack_[depth_ - 1].*flag = value;
   }
   const char *top_opener() const {
     return depth_ == 0 ? nullptr : gstack_[depth_ - 1].opener();
