@@ -213,7 +213,14 @@ void Silencing::switch_kinds(const Directive &directive, const IncludeStack &inc
   change(includes.current(), includes.current().line);
 }
 
-void Silencing::file_entered(const std::string &file) { open_stretch(file, 1); }
+// A file read again may be read inside other regions than before: its
+// stretches are those of this reading. The warnings of the reading before
+// have been handed over, once its lines were read, by the time its \input
+// was read again.
+void Silencing::file_entered(const std::string &file) {
+  if (auto rules = files_.find(file); rules != files_.end()) rules->second.off.clear();
+  open_stretch(file, 1);
+}
 
 void Silencing::file_left(const std::string &file, int last_line) { close_stretch(file, last_line); }
 

@@ -19,7 +19,8 @@ class IncludeStack;
 
 // The kinds of warnings silenced on the lines of the files read so far. A
 // file is known by the name its warnings print, so a file read twice meets
-// its own directives again at the same lines.
+// its own directives again at the same lines; its off regions are those of
+// the reading under way.
 //
 // An off region runs in reading order, across the files it includes, so it
 // is kept as the stretch of lines it covers in each file: a stretch opens in
