@@ -256,10 +256,10 @@ def font_argument(rng):
 
 
 def cell_boundary(rng):
-    """Punctuation or a cell's start or end, white space, and a tie or a
-    reference."""
+    """Punctuation (after italic text too) or a cell's start or end, white
+    space, and a tie or a reference."""
     before = rng.choice([b",", b";", b":", b"&", b"\\&", b"\\\\", b"\\,", b"\\;", b"\\:", b"~",
-                         b"\\space", b"x", b"\\\\\\"])
+                         b"\\space", b"x", b"\\\\\\", b"{\\it x};", b"{\\it x\\/}:"])
     after = rng.choice([b"~", b"~~", b"\\space", b"\\ref{a}", b"\\cite", b"&", b"\\\\", b"\\&",
                         b"x", b"\\footnote"])
     return before + rng.choice([b"", b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t"]) + after

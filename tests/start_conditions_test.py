@@ -144,6 +144,7 @@ RULES = r"""
 <INITIAL>\\makeat(letter|other)[^A-Za-z]
 <INITIAL>\\makeat(letter|other)
 <INITIAL>\\(non)?frenchspacing[^A-Za-z]
+<INITIAL>\\(non)?frenchspacing
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 # Character codes: a backquote after a control word, an escaped character
