@@ -34,7 +34,9 @@ RULES = r"""
 # A brace group of a dollar sign or two, a token list wherever a brace is read
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\{\$\$?\}
 # Italic corrections and font switches
+<NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])*[:;]
 <NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])+
+<AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])*[:;]
 <AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])+
 <INITIAL>{WS}({UPPER}|{LOWER}|[0-9:;!?()'`,.])+{WS}*"\\/"
 <NEED_ITCORR>"\\/"
