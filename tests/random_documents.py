@@ -152,7 +152,9 @@ def inline_code(rng, depth):
     head = command + rng.choice([b"", b"", b" ", b"[x=1]", b" [a] ", b"[a\n]", b"\t"])
     if command.startswith(b"\\mintinline") and rng.random() < 0.5:
         head += b"{py}"
-    code = bytes(rng.choice(b"ab {}$\\%|!.~\t\r\n") for _ in range(rng.randrange(10)))
+    # A skipped argument goes on over a line end, and a blank line ends it.
+    code = bytes(rng.choice(b"ab {}$\\%|!.~\t\r\n") for _ in range(rng.randrange(10))) + \
+        rng.choice([b"", b"", b"", b"\n x", b"\r\n \r\n"])
     if rng.random() < 0.6:
         return head + b"{" + code + rng.choice([b"}", b"}", b"{}}", b""]) + \
             body(rng, rng.randrange(3), depth + 1)

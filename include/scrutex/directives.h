@@ -97,13 +97,16 @@ std::optional<Fix> silence_here(const Warning &warning, std::string_view file_te
 
 // The edit that silences every warning of the kind in the file:
 // `% scrutex: ignore-file CODE` as its first line, or the code added to the
-// ignore-file directive that is its first line.
+// ignore-file directive that is its first line. A first line that Emacs or
+// TeX reads only there (`% -*- coding: utf-8 -*-`, a `%&` format line)
+// stays first, and the directive is the second line.
 Fix silence_in_file(Code code, std::string_view file_text);
 
 // The edit that silences every warning of the kind in the whole document,
 // given the bytes of its root file: `% scrutex: off CODE` as the root's
-// first line, or the code added to the off directive that is its first
-// line. A code is added to a directive before the writer's note.
+// first line (its second after a line that stays first, as above), or the
+// code added to the off directive there. A code is added to a directive
+// before the writer's note.
 Fix silence_in_document(Code code, std::string_view root_text);
 
 }  // namespace scrutex

@@ -163,26 +163,43 @@ Edit ignore_next_line_above(std::string_view text, const Line &line, int number,
   return Edit{line.begin, line.begin, std::move(directive)};
 }
 
-// A directive as the first line of the file, after a byte order mark, which
-// must stay first.
-Edit top_line(std::string_view text, std::string_view directive, std::string_view code,
-              std::string_view line_end) {
-  std::size_t top = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  std::string line(directive);
-  line.append(code).append(line_end);
-  return Edit{top, top, std::move(line)};
+// The first line of the file, after a byte order mark, which must stay
+// first.
+Line first_line(std::string_view text) {
+  Line first = *line_numbered(text, 1);
+  if (text.starts_with("\xEF\xBB\xBF")) first.begin = 3;
+  return first;
 }
 
-// The directive of the verb as the first line of the file, or the code
-// added to such a directive there.
+// A first line that Emacs or TeX reads only as the first: a mode line
+// (`% -*- coding: utf-8 -*-`) or a `%&` line that names TeX's format.
+bool must_stay_first(std::string_view line) {
+  return is_comment_line(line) && (line.starts_with("%&") || line.find("-*-") != std::string_view::npos);
+}
+
+// A directive on a line of its own above the given one.
+Edit line_above(const Line &line, std::string_view directive, std::string_view code) {
+  std::string text(directive);
+  text.append(code).append(line.line_end);
+  return Edit{line.begin, line.begin, std::move(text)};
+}
+
+// The directive of the verb at the top of the file, or the code added to
+// such a directive there: the first line, or the second after a line that
+// must stay first.
 Fix silence_at_top(Code code, std::string_view text, DirectiveVerb verb, std::string_view directive,
                    std::string_view where) {
   std::string_view name = code_name(code);
-  Line first = *line_numbered(text, 1);
-  if (is_comment_line(text_of(text, first)))
-    if (std::optional<Edit> added = code_added(text, first, verb, name))
+  Line top = first_line(text);
+  if (must_stay_first(text_of(text, top)))
+    if (std::optional<Line> second = line_numbered(text, 2)) {
+      second->line_end = top.line_end;  // the one a last empty line lacks
+      top = *second;
+    }
+  if (is_comment_line(text_of(text, top)))
+    if (std::optional<Edit> added = code_added(text, top, verb, name))
       return silence_fix(name, where, std::move(*added));
-  return silence_fix(name, where, top_line(text, directive, name, first.line_end));
+  return silence_fix(name, where, line_above(top, directive, name));
 }
 
 }  // namespace
@@ -210,7 +227,7 @@ std::optional<Fix> silence_here(const Warning &warning, std::string_view file_te
   // The start of the file is on its first line whatever comes before: a
   // directive of its own is that line.
   if (warning.at.begin == 0 && warning.at.end == 0 && !end_of_file)
-    return silence_fix(code, "on this line", top_line(file_text, ignore_here, code, line->line_end));
+    return silence_fix(code, "on this line", line_above(first_line(file_text), ignore_here, code));
   if ((comment_would_change(line_text) || next_line_looks_back(file_text, *line)) && !end_of_file)
     return silence_fix(code, "on this line",
                        ignore_next_line_above(file_text, *line, warning.at.line, code));

@@ -135,6 +135,11 @@ TEST(SilenceInFile, AtTheTopOrInTheDirectiveThere) {
        "\xEF\xBB\xBF% scrutex: ignore-file wrong-opening-quote\r\nSay 'this'.\r\n"},
       {"% scrutex: ignore-file missing-tie\nSay 'this'.\n", Code::wrong_opening_quote,
        "% scrutex: ignore-file missing-tie, wrong-opening-quote\nSay 'this'.\n"},
+      // Emacs reads a mode line, and TeX a format line, only as the first.
+      {"\xEF\xBB\xBF% -*- coding: utf-8 -*-\r\nSay 'this'.\r\n", Code::wrong_opening_quote,
+       "\xEF\xBB\xBF% -*- coding: utf-8 -*-\r\n% scrutex: ignore-file wrong-opening-quote\r\nSay 'this'.\r\n"},
+      {"%&mylatex\n% scrutex: ignore-file missing-tie\nSay 'this'.\n", Code::wrong_opening_quote,
+       "%&mylatex\n% scrutex: ignore-file missing-tie, wrong-opening-quote\nSay 'this'.\n"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(applied(scrutex::silence_in_file(c.code, c.document), c.document), c.silenced);
@@ -156,6 +161,11 @@ TEST(SilenceInDocument, AtTheTopOfTheRootOrInTheOffDirectiveThere) {
       // An ignore-file directive there is not an off.
       {"% scrutex: ignore-file missing-tie\n", Code::double_space,
        "% scrutex: off double-space\n% scrutex: ignore-file missing-tie\n"},
+      // As the HoTT book's editions begin: the mode line stays first, even
+      // as the only line.
+      {"% -*- mode: LaTeX -*-\n\\input{main}\n", Code::double_space,
+       "% -*- mode: LaTeX -*-\n% scrutex: off double-space\n\\input{main}\n"},
+      {"% -*- mode: LaTeX -*-\r\n", Code::double_space, "% -*- mode: LaTeX -*-\r\n% scrutex: off double-space\r\n"},
   };
   for (const Case &c : cases) {
     scrutex::Fix fix = scrutex::silence_in_document(c.code, c.root);

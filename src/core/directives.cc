@@ -202,15 +202,25 @@ void Silencing::switch_kinds(const Directive &directive, const IncludeStack &inc
   Kinds now = directive.verb == DirectiveVerb::off ? off_ | kinds : off_ & ~kinds;
   if (now == off_) return;
   off_ = now;
-  auto change = [&](const SourceFile &file) {
+  // The directive's line belongs to both stretches. A line that includes
+  // the file being read was begun before the directive: it keeps what was
+  // off when it was begun, and the change holds from the line after it.
+  auto change = [&](const SourceFile &file, int from) {
     close_stretch(file.name, file.line);
-    open_stretch(file.name, file.line);
+    open_stretch(file.name, from);
   };
-  for (const include_record &suspended : includes.records()) change(suspended.file);
-  change(includes.current());
+  for (const include_record &suspended : includes.records()) change(suspended.file, suspended.file.line + 1);
+  change(includes.current(), includes.current().line);
 }
 
-void Silencing::file_entered(const std::string &file) { open_stretch(file, 1); }
+// A file read again may be read inside other regions than before: its
+// stretches are those of this reading. The warnings of the reading before
+// have been handed over, once its lines were read, by the time its \input
+// was read again.
+void Silencing::file_entered(const std::string &file) {
+  if (auto rules = files_.find(file); rules != files_.end()) rules->second.off.clear();
+  open_stretch(file, 1);
+}
 
 void Silencing::file_left(const std::string &file, int last_line) { close_stretch(file, last_line); }
 

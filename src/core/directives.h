@@ -19,14 +19,17 @@ class IncludeStack;
 
 // The kinds of warnings silenced on the lines of the files read so far. A
 // file is known by the name its warnings print, so a file read twice meets
-// its own directives again at the same lines.
+// its own directives again at the same lines; its off regions are those of
+// the reading under way.
 //
 // An off region runs in reading order, across the files it includes, so it
 // is kept as the stretch of lines it covers in each file: a stretch opens in
 // every file being read when the kinds switched off change, and in each file
 // entered while some are off, and closes where they change again or where
-// its file ends. The lines where they change belong to both stretches, so
-// that the directive's own line is silenced with it.
+// its file ends. The directive's line belongs to both stretches, so that it
+// is silenced with the directive; in a file that includes the one being
+// read, the including line stays in the stretch it was begun in and the new
+// one opens on the line after it.
 class Silencing {
  public:
   // Takes an ignore directive read on the given line of the given file.

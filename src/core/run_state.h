@@ -30,6 +30,7 @@ struct RunState {
   GroupStack groups;
   int def_count = 0;               // brace depth inside a skipped definition
   int code_depth = 0;              // brace depth inside inline code or a skipped argument
+  bool code_spans_lines = false;   // the code is a skipped argument, read over line ends
   unsigned char verb_char = 0;     // delimiter of the \verb being skipped
   const char *verbatim_name = "";  // the verbatim environment being skipped
   std::string shown_context;       // the context as a warning shows it

@@ -406,6 +406,18 @@ class Corpus(unittest.TestCase):
     # language server picks it for every file of the book.
     def test_hott_book_edition_named_by_a_chapter(self):
         self.check_project('HoTT-book', 'hott-online.tex')
+        # A kind switched off for the whole book goes at the top of that
+        # edition, below its mode line, which Emacs reads only as the first.
+        driver = self.browser.driver
+        in_document = '''
+            const macros = [...document.querySelectorAll('.file-group')]
+              .find((group) => group.querySelector('.file').textContent === 'macros.tex');
+            return [...macros.querySelectorAll('.silence')].map((offer) =>
+              offer.querySelectorAll('p')[2].textContent + ' ' + offer.querySelectorAll('code')[2].textContent);'''
+        self.browser.wait_for(lambda: len(driver.execute_script(in_document)) == 16, 'the directives')
+        self.assertEqual(set(driver.execute_script(in_document)), {
+            'For every warning of its kind in the whole document, put this on a line of its own above '
+            'line 2 of HoTT-book/hott-online.tex: % scrutex: off unwanted-space-after-brace'})
 
     # The time is measured and printed beside the command line's, not judged:
     # on a loaded machine a bound on it would fail for reasons of its own.
