@@ -19,6 +19,20 @@ def corpus_or_exit(corpus, program):
              f"name its folder with --corpus DIR or SCRUTEX_CORPUS=DIR")
 
 
+# The document tree the language server's and the page's benchmarks take by
+# default: the corpus's largest document.
+DEFAULT_TREE = os.path.join(DEFAULT_CORPUS, "pgf-tikz-pgf")
+
+
+def tree_or_exit(tree, main, program):
+    """The document's folder, once its main file is seen there; else one line
+    that says where it was looked for and how to name another, and status 1."""
+    if os.path.isfile(os.path.join(tree, main)):
+        return tree
+    sys.exit(f"{program}: no {main} in {os.path.abspath(tree)}; name the folder with --tree DIR "
+             f"and its main file with --main FILE, or the corpus with SCRUTEX_CORPUS=DIR")
+
+
 def corpus_files(corpus):
     """The .tex files inside the project folders, in bytewise path order."""
     found = []

@@ -25,8 +25,8 @@ import sys
 import time
 import urllib.parse
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_TREE = os.path.join(os.path.dirname(REPO), "shared", "corpus", "pgf-tikz-pgf")
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from corpus import DEFAULT_TREE, REPO, tree_or_exit  # noqa: E402
 
 
 def build(build_dir):
@@ -165,6 +165,9 @@ def main():
     parser.add_argument("--memory-tree", help="another folder for the long session")
     parser.add_argument("--memory-main", help="and its main file")
     args = parser.parse_args()
+    tree_or_exit(args.tree, args.main, "bench/lsp.py")
+    if args.memory_edits:
+        tree_or_exit(args.memory_tree or args.tree, args.memory_main or args.main, "bench/lsp.py")
     scrutex, server, spawn = build(args.build)
     latency(scrutex, server, spawn, args.tree, args.main, args.edits)
     if args.memory_edits:

@@ -33,12 +33,12 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from bench import build  # noqa: E402
+from corpus import DEFAULT_TREE, tree_or_exit  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "web", "tests"))
 from page_browser import Browser, webdriver, zip_folder  # noqa: E402
 
-DEFAULT_TREE = os.path.join(os.path.dirname(REPO), "shared", "corpus", "pgf-tikz-pgf")
 STEPS = ["scrutex-copy", "scrutex-run", "scrutex-answer", "scrutex-show"]
 
 
@@ -85,6 +85,7 @@ def main():
     args = parser.parse_args()
     if webdriver is None:
         sys.exit("bench/page.py: Selenium is missing (Debian's python3-selenium, under /usr/bin/python3)")
+    tree_or_exit(args.tree, args.main, "bench/page.py")
     scrutex, _, spawn, _ = build(args.build, None)
     site = args.site or build_page(args.build)
 

@@ -26,7 +26,8 @@ end in capitals before a mark; italic switches of the document's own,
 defined and undefined again; braces that end their line (before blanks, a
 comment or the end of the file), text commands and \\tikz with their braces
 (in and out of formulas), picture environments (with short verbs in them),
-\\makeatletter and \\makeatother (also as the last bytes of a file), @
+\\makeatletter and \\makeatother, \\frenchspacing and \\nonfrenchspacing (also
+as the last bytes of a file), @
 after a whole name and xy-pic's @ options, TeX alignments (with their
 dimensions) and their \\cr, \\IfFileExists and the names of files the document
 does not promise, character codes after control words and
@@ -255,10 +256,10 @@ def font_argument(rng):
 
 
 def cell_boundary(rng):
-    """Punctuation or a cell's start or end, white space, and a tie or a
-    reference."""
+    """Punctuation (after italic text too) or a cell's start or end, white
+    space, and a tie or a reference."""
     before = rng.choice([b",", b";", b":", b"&", b"\\&", b"\\\\", b"\\,", b"\\;", b"\\:", b"~",
-                         b"\\space", b"x", b"\\\\\\"])
+                         b"\\space", b"x", b"\\\\\\", b"{\\it x};", b"{\\it x\\/}:"])
     after = rng.choice([b"~", b"~~", b"\\space", b"\\ref{a}", b"\\cite", b"&", b"\\\\", b"\\&",
                         b"x", b"\\footnote"])
     return before + rng.choice([b"", b" ", b"  ", b"\n", b"\r\n", b" \n\t", b"\t"]) + after
@@ -333,7 +334,9 @@ def document(seed):
                 files[name] = b"\\documentclass{article}" + body(rng, rng.choice([0, 5])) + \
                     rng.choice([b"\\begin{document}", b"%\\begin{document}\n", b""]) + files[name]
             if rng.random() < 0.2:
-                files[name] += rng.choice([b"\\makeatletter", b"\\makeatother", b"\\makeatletterx"])
+                files[name] += rng.choice([b"\\makeatletter", b"\\makeatother", b"\\makeatletterx",
+                                           b"\\frenchspacing", b"\\nonfrenchspacing",
+                                           b"\\frenchspacingx"])
     if rng.random() < 0.1:
         files = {name: text.replace(b"\n", b"\r\n") for name, text in files.items()}
     return files

@@ -34,7 +34,9 @@ RULES = r"""
 # A brace group of a dollar sign or two, a token list wherever a brace is read
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>\{\$\$?\}
 # Italic corrections and font switches
+<NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])*[:;]
 <NEED_ITCORR>({UPPER}|{LOWER}|[0-9:;!()])+
+<AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])*[:;]
 <AFTER_ITCORR>({UPPER}|{LOWER}|[0-9:;!?()'`])+
 <INITIAL>{WS}({UPPER}|{LOWER}|[0-9:;!?()'`,.])+{WS}*"\\/"
 <NEED_ITCORR>"\\/"
@@ -144,6 +146,7 @@ RULES = r"""
 <INITIAL>\\makeat(letter|other)[^A-Za-z]
 <INITIAL>\\makeat(letter|other)
 <INITIAL>\\(non)?frenchspacing[^A-Za-z]
+<INITIAL>\\(non)?frenchspacing
 <INITIAL>\\(@[@A-Za-z]|[A-Za-z]+@)[@A-Za-z]*
 <INITIAL,AFTER_ITCORR,NEED_ITCORR>{WS}'+{LETTER}+
 # Character codes: a backquote after a control word, an escaped character

@@ -1,8 +1,9 @@
 // The command line: `scrutex filename[.tex]` checks one document from the
 // current folder and prints each warning as it is found, then ends with the
 // status of the check; without an argument, or with `--help`, `-h` or
-// `--version` alone, it tells about itself. With options it checks each
-// document named in turn, from its own folder, in the format asked for.
+// `--version` alone, it tells about itself (with `--help`, of its options
+// too). With options it checks each document named in turn, from its own
+// folder, in the format asked for.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -38,6 +39,25 @@ void print_usage() {
   std::printf("Remark:\n\tAll messages are only warnings!\n\n");
   std::printf("\tYour document may be right even though %s says ", PROGRAM_NAME);
   std::printf("something else.\n\n");
+}
+
+// Asked for with --help, after the usage text, which stays as it always was
+// for a run without arguments.
+void print_options() {
+  std::fputs("Options:\n"
+             "\tscrutex [--format=FORMAT] [--stdin-filename=PATH] [--] document...\n\n"
+             "\tchecks each document in turn, from its own folder; without an\n"
+             "\toption only the first argument is checked.\n\n"
+             "\t--format=plain\t\"FILE\", line N: message (the default)\n"
+             "\t--format=gcc\tFILE:LINE:COLUMN: warning: message [code]\n"
+             "\t--format=json\tone JSON object a line for each warning\n"
+             "\t--format=sarif\tone SARIF 2.1.0 log, for code scanning\n"
+             "\t-\t\tthe document read from standard input\n"
+             "\t--stdin-filename=PATH\n"
+             "\t\t\tnames it; its included files are found from its folder\n"
+             "\t--\t\tends the options\n\n"
+             "\tThe manual page scrutex(1) tells more.\n\n",
+             stdout);
 }
 
 // Every file being read keeps its stream open while the files it includes
@@ -90,9 +110,10 @@ bool answers_option(int argc, char **argv) {
   std::string_view option = argv[1];
   bool help = option == "--help" || option == "-h";
   if ((!help && option != "--version") || is_document(argv[1])) return false;
-  if (help)
+  if (help) {
     print_usage();
-  else
+    print_options();
+  } else
     std::printf("scrutex %s\n", SCRUTEX_VERSION);
   return true;
 }

@@ -13,10 +13,12 @@ json rules() {
   json rules = json::array();
   for (int i = 0; i < code_count; ++i) {
     Code code = static_cast<Code>(i);
-    std::string help(explanation(code));
+    // A help's text is plain; the catalogue's section is Markdown, so it is
+    // the help's Markdown, and its heading stands for it as text.
+    std::string heading = summary(code);
     rules.push_back({{"id", code_name(code)},
-                     {"shortDescription", {{"text", summary(code)}}},
-                     {"help", {{"text", help}, {"markdown", help}}},
+                     {"shortDescription", {{"text", heading}}},
+                     {"help", {{"text", heading}, {"markdown", std::string(explanation(code))}}},
                      {"defaultConfiguration", {{"level", "warning"}}}});
   }
   return rules;

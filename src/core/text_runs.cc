@@ -188,10 +188,11 @@ constexpr std::uint64_t head_of(std::string_view name) {
 
 // The commands in a table open to lookup by a hash of the head and the
 // length, so that most names are found to be none of them with one test.
-constexpr std::size_t command_slots = 256;
+constexpr int command_slot_bits = 9;
+constexpr std::size_t command_slots = std::size_t(1) << command_slot_bits;
 
 constexpr std::size_t command_hash(std::uint64_t head, std::size_t size) {
-  return std::size_t(((head ^ size) * 0x9e3779b97f4a7c15) >> 56) % command_slots;
+  return std::size_t(((head ^ size) * 0x9e3779b97f4a7c15) >> (64 - command_slot_bits));
 }
 
 struct CommandSlot {
@@ -272,13 +273,19 @@ class TextRun {
   // The same at a byte that a closing quote may hold: where the quote starts.
   Run ends_in_quote(const Byte *at) const { return ends(quote_ahead(at) ? quote_start(at) : at); }
   // Hands the token over with the line ends before it; whether the run goes on.
-  // A comment may declare a short verb or a skipped command, a definition a
-  // font switch.
   bool taken(TakeToken take, const Byte *at, const Byte *end) {
     bool goes_on = take(scanner_, reinterpret_cast<const char *>(at),
                         reinterpret_cast<const char *>(end), lines_);
     lines_ = 0;
-    if (goes_on) taken_to_ = end;
+    taken_to_ = end;
+    return goes_on;
+  }
+  // The same for a command or a comment, the tokens handed over that may
+  // declare something: a short verb (a directive, or \begin{document} of
+  // ltxdoc) or a skipped command (a directive). A brace or a dollar sign
+  // declares nothing, and a definition ends the run.
+  bool taken_declaring(TakeToken take, const Byte *at, const Byte *end) {
+    bool goes_on = taken(take, at, end);
     any_short_verb_ = short_verbs_.any();
     any_command_declared_ = declares_commands();
     return goes_on;
@@ -337,6 +344,7 @@ class TextRun {
   const Byte *after_backslash(const Byte *p) const;
   const Byte *past_command_handed_over(const Byte *backslash) const;
   bool quote_ahead(const Byte *p) const;
+  bool backquote_after_marks(const Byte *p) const;
   const Byte *quote_start(const Byte *p) const;
 
   const Byte *limit_;
@@ -487,7 +495,11 @@ bool TextRun::sentence_end_rule(const Byte *word, const Byte *mark) const {
 
 // White space at p after punctuation or a cell's start (, ; : & or \\)
 // before a reference (no tie needed) or a tie or \space (a blank TeX drops).
-bool TextRun::space_at_break(const Byte *p) const {
+// Most often the white space is one byte and a word follows it, and the look
+// ends there.
+[[gnu::always_inline]] inline bool TextRun::space_at_break(const Byte *p) const {
+  int length = white_space(p);
+  if (length == 0 || (length == 1 && kinds[p[1]] == letter)) return false;
   const Byte *end = past_white_space(p);
   if (end == p) return false;
   return unseen(end) || *end == '~' || (*end == '\\' && spaced_command(end));
@@ -611,6 +623,12 @@ const Byte *TextRun::after_backslash(const Byte *p) const {
 [[gnu::always_inline]] inline bool TextRun::quote_ahead(const Byte *p) const {
   if (!in_quote[*p]) return false;
   while (kinds[*p] == letter) ++p;
+  return backquote_after_marks(p);
+}
+
+// The marks a closing quote may hold from p, after its word, then its
+// backquote or the end of the text read.
+[[gnu::always_inline]] inline bool TextRun::backquote_after_marks(const Byte *p) const {
   for (int marks = 0; marks < quote_marks_most && quote_marks[*p]; ++marks) ++p;
   return *p == '`' || unseen(p);
 }
@@ -706,7 +724,7 @@ Run TextRun::from(const Byte *p) {
  on_letter: {
     const Byte *end = past_letters(p);
     const Byte *after = unseen(end) ? nullptr : after_word(p, end);
-    if (after == nullptr) return ends_in_quote(p);
+    if (after == nullptr) return ends(backquote_after_marks(end) ? quote_start(p) : p);
     p = after;
     GO_ON;
   }
@@ -729,7 +747,7 @@ Run TextRun::from(const Byte *p) {
     }
     const Byte *end = past_command_handed_over(p);
     if (end == nullptr) return ends(p);
-    if (!taken(take_.command, p, end)) return ends(end);
+    if (!taken_declaring(take_.command, p, end)) return ends(end);
     p = end;
     GO_ON;
   }
@@ -777,7 +795,7 @@ Run TextRun::from(const Byte *p) {
       const Byte *end = reinterpret_cast<const Byte *>(
           comment_end(reinterpret_cast<const char *>(p), limit_));
       if (end == nullptr) return ends(p);
-      if (!taken(take_.comment, p, end)) return ends(end);
+      if (!taken_declaring(take_.comment, p, end)) return ends(end);
       p = end;
       GO_ON;
     }
