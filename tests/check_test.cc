@@ -100,6 +100,7 @@ TEST(Records, RangesHoldTheirContext) {
       "Said   \\hskip it.\n"         // low-level command
       "\\begin{itemize}\n"
       "x \\ref{a} and...\n"           // tie, ellipsis
+      "text\r\\sl{x} y\n"            // a switch after a CR, a line end to an editor
       "\\end{enumerate}\n"
       "{ word\n";
   Checked checked = check_text(text);
@@ -111,6 +112,7 @@ TEST(Records, RangesHoldTheirContext) {
       {Code::low_level_command, "\\hskip"},
       {Code::missing_tie, "\\ref"},
       {Code::dots_should_be_ellipsis, "..."},
+      {Code::font_switch_with_argument, "\\sl"},
       {Code::unmatched_closer, "\\end{enumerate}"},
       {Code::unmatched_opener, "\\begin{itemize}"},
       {Code::unwanted_space_after_brace, "{ "},

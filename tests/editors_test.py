@@ -6,7 +6,7 @@ Usage: editors_test.py emacs|auctex|vim|matchers|emacs-gcc|vim-gcc|flymake SCRUT
 The document tests/editors/doc.tex includes a file from a subdirectory, one
 from a sub-subdirectory and one from a subdirectory whose name holds a
 blank, and gives warnings in all four files, warnings whose context holds
-a line end (one line all the same), mismatch pairs whose second line points back to an earlier
+a line end or a carriage return alone (one line all the same), mismatch pairs whose second line points back to an earlier
 line, and several warnings on one line. It is copied into a folder whose
 name holds a blank, below the folder the editor starts in, as a thesis lies
 in its repository. Emacs (with its own LaTeX mode, and with
@@ -47,6 +47,9 @@ EXPECTED = [
     ("chapters/related work/survey.tex", 1, "missing `\\ ' after \"e.g.\""),
     ("chapters/related work/survey.tex", 1, "missing `\\ ' after \"i.e.\""),
     ("chapters/related work/survey.tex", 2, "you may need a \\/ before \"one\""),
+    # After a carriage return alone, which the checker reads as an ordinary
+    # byte and Emacs' compilation mode as the start of the line again.
+    ("chapters/related work/survey.tex", 3, "Fontspecifiers don't take arguments. \" \\sf\""),
     ("doc.tex", 10, "<- unmatched \"\\end{itemize}\""),
     ("doc.tex", 2, "-> unmatched \"\\begin{document}\""),
     ("doc.tex", 11, "<- unmatched \"\\end{document}\""),

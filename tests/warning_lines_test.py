@@ -8,7 +8,9 @@ run_dir, as its author would run it. Every line of standard output must be
 a warning line, `"FILE", line N: MESSAGE`, or the line `** NAME:` before an
 included file: a line end inside a warning's context would leave a line of
 neither form, which editors and scripts that read the output line by line
-take for a stray line and a cut message. Exits 77 when the corpus is absent.
+take for a stray line and a cut message. A CR alone is such a line end to
+them too (the corpus has files whose line ends are CRs alone). Exits 77
+when the corpus is absent.
 """
 import os
 import re
@@ -20,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from corpus_mains import main_documents  # noqa: E402
 
 SKIPPED = 77
-LINE = re.compile(rb'^("[^\n]*", line [0-9]+: [^\n]*|\*\* [^\n]*:)$')
+LINE = re.compile(rb'^("[^\r\n]*", line [0-9]+: [^\r\n]*|\*\* [^\r\n]*:)$')
 
 
 def main():

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "reporter.h"
 #include "scrutex/fixes.h"
@@ -80,6 +81,19 @@ static_assert(in_code_order(), "one message per code, in the order of the codes"
 
 const Message &message_of(Code code) { return messages[static_cast<int>(code)]; }
 
+// A CR that no LF follows is an ordinary byte to the scan, and a context
+// keeps it; but editors' error parsers and scripts that read the output by
+// lines (universal newlines) end a line there. So it is shown as a blank, as
+// contexts show their line ends, and a line of output stays one line, be
+// its text a switch's context, an environment's or a file's name or a
+// directive's word. A CR that the part shown ends with is alone there.
+void append_on_one_line(std::string &text, std::string_view shown) {
+  std::size_t from = text.size();
+  text.append(shown);
+  for (std::size_t at = text.find('\r', from); at != std::string::npos; at = text.find('\r', at + 1))
+    if (at + 1 == text.size() || text[at + 1] != '\n') text[at] = ' ';
+}
+
 // The context is read no further than the byte after the part shown.
 void fill_in(std::string &text, const char *format, const char *context) {
   const char *conversion = std::strstr(format, "%s");
@@ -88,7 +102,8 @@ void fill_in(std::string &text, const char *format, const char *context) {
     return;
   }
   std::size_t length = strnlen(context, context_shown + 1);
-  text.assign(format, conversion).append(context, std::min(length, context_shown));
+  text.assign(format, conversion);
+  append_on_one_line(text, std::string_view(context, std::min(length, context_shown)));
   if (length > context_shown) text.append("...");
   text.append(conversion + 2);
 }
@@ -138,7 +153,9 @@ std::string format_line(const Warning &warning) {
 }
 
 std::string format_file_entered(std::string_view name) {
-  return "** " + std::string(name) + ":\n";
+  std::string line = "** ";
+  append_on_one_line(line, name);
+  return line.append(":\n");
 }
 
 void TextSink::file_entered(std::string_view name) {
