@@ -38,11 +38,6 @@ struct Declarations {
   std::string environment_being_defined;  // the \newenvironment whose begin code is skipped
   unsigned char class_short_verb = 0;     // made a short verb by the class at \begin{document}
   bool class_read = false;                // a \documentclass was read as text in this check
-  // The end of the \index or \glossary argument being read, where a short
-  // verb is an ordinary character, and the opening of the file it is in: an
-  // offset means nothing in another file, even one read at the same depth.
-  std::uint64_t sanitized_end = 0;
-  std::uint64_t sanitized_opening = 0;
   // The commands defined as italic switches, by name without the backslash.
   std::map<std::string, FontSwitch, std::less<>> font_switches;
 };

@@ -40,7 +40,6 @@ bool IncludeStack::open_document(const std::string &name) {
   OpenedFile opened = files_.open(name);
   if (opened.input == nullptr) return false;
   current_ = opening(std::move(opened));
-  current_.opening_number = ++openings_;
   return true;
 }
 
@@ -60,7 +59,6 @@ IncludeStack::Opening IncludeStack::open_included(const char *name,
   if (is_being_read(opened.identity)) return Opening::recursive;
   istack_.push_back({buffer_to_save, std::move(current_)});  // within capacity
   current_ = opening(std::move(opened));
-  current_.opening_number = ++openings_;
   return Opening::opened;
 }
 

@@ -36,9 +36,6 @@ struct SourceFile {
   std::string start{};  // first bytes not yet handed to the scanner
   bool start_unreadable = false;
   std::optional<WideText> wide{};  // the file is read no further than its mark
-  // Which opening of a file this is, counted over the check from 1: the same
-  // depth, or the same file read twice, is another opening.
-  std::uint64_t opening_number = 0;
 };
 
 struct include_record {
@@ -93,7 +90,6 @@ class IncludeStack {
   Sink *texts_to_;
   SourceFile current_;
   std::vector<include_record> istack_;
-  std::uint64_t openings_ = 0;
   int istack_size_ = 10;  // capacity in records: 10, doubled when full
 };
 
