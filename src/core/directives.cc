@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <utility>
 
+#include "letter_case.h"
 #include "run_state.h"
 
 namespace scrutex {
@@ -36,15 +36,6 @@ constexpr std::string_view note_mark = "--";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == ','; }
-
-// Whether text starts with the marker, whatever the case of its letters:
-// writers capitalise the program's name as they would in prose.
-bool starts_with_marker(std::string_view text) {
-  if (text.size() < marker.size()) return false;
-  for (std::size_t i = 0; i < marker.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != marker[i]) return false;
-  return true;
-}
 
 // The words of text from position on, each with its offset in text, up to
 // a note; the note itself, without the blanks around it, goes to note.
@@ -144,7 +135,8 @@ std::optional<Directive> parse_directive(std::string_view comment) {
   if (comment.ends_with('\r')) comment.remove_suffix(1);
   std::size_t start = 0;
   while (start < comment.size() && is_blank(comment[start])) ++start;
-  if (!starts_with_marker(comment.substr(start))) return std::nullopt;
+  // Writers capitalise the program's name as they would in prose.
+  if (!starts_with_any_case(comment.substr(start), marker)) return std::nullopt;
   Directive directive;
   std::vector<DirectiveWord> words = words_from(comment, start + marker.size(), directive.note);
   if (words.empty()) return std::nullopt;

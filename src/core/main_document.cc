@@ -1,8 +1,11 @@
+// The likeliest main documents of a project: the rule is told in its header.
 #include "scrutex/main_document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
+
+#include "letter_case.h"
+#include "scrutex/directives.h"
 
 namespace scrutex {
 
@@ -21,9 +24,7 @@ class CommentReader {
     while (!rest_.empty() && (rest_.front() == ' ' || rest_.front() == '\t')) rest_.remove_prefix(1);
   }
   bool word(std::string_view expected) {
-    if (rest_.size() < expected.size()) return false;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(rest_[i])) != expected[i]) return false;
+    if (!starts_with_any_case(rest_, expected)) return false;
     rest_.remove_prefix(expected.size());
     return true;
   }
@@ -55,11 +56,11 @@ std::optional<std::string> comment_root(std::string_view line) {
   return std::string(name);
 }
 
-// Whether a % that is not \% comes before at on its line.
+// Whether a comment begins before at on its line.
 bool commented_out(std::string_view text, std::size_t at) {
-  for (std::size_t i = at; i > 0 && text[i - 1] != '\n'; --i)
-    if (text[i - 1] == '%' && (i < 2 || text[i - 2] != '\\')) return true;
-  return false;
+  std::size_t line_end = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+  std::size_t line = line_end == std::string_view::npos ? 0 : line_end + 1;
+  return comment_start(text.substr(line, at - line)) != std::string_view::npos;
 }
 
 // The names given to \input{} and \include{} outside comments.
@@ -79,14 +80,7 @@ std::vector<std::string> included_names(std::string_view text) {
 }
 
 bool is_tex(std::string_view path) {
-  auto ends_with = [&](std::string_view suffix) {
-    if (path.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(path[path.size() - suffix.size() + i])) != suffix[i])
-        return false;
-    return true;
-  };
-  return ends_with(".tex") || ends_with(".ltx");
+  return ends_with_any_case(path, ".tex") || ends_with_any_case(path, ".ltx");
 }
 
 std::string_view folder_of(std::string_view path) { return path.substr(0, path.rfind('/')); }
