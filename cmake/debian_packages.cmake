@@ -25,7 +25,7 @@ configure_file(cmake/debian/copyright.in copyright @ONLY)
 add_custom_command(OUTPUT changelog.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cmake/debian/changelog changelog
   COMMAND ${GZIP_PROGRAM} -9nf changelog
-  DEPENDS cmake/debian/changelog)
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
 add_custom_target(changelog ALL DEPENDS changelog.gz)
 set(package_docs ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${package_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT scrutex)

@@ -50,11 +50,12 @@ std::set<Code> default_fix_all_kinds();
 using CheckAgain = std::function<std::vector<Warning>(std::string_view text)>;
 
 // The mends of many warnings of one file as one fix, for "fix all": the
-// quick_fix of each warning of the kinds given, in the order given, but for a mend whose edits
-// overlap or touch those of one already taken (which would change the text
-// the other is about) and for a mend after which the file, checked again,
-// has a warning it did not have (`...` made of ` ...`) or loses one that was
-// not mended. A mend whose edits are exactly those of one taken mends its
+// quick_fix of each warning of the kinds given (by default those that fix
+// all takes), in the order given, but for a mend whose edits overlap or
+// touch those of one already taken (which would change the text the other
+// is about) and for a mend after which the file, checked again, has a
+// warning it did not have (`...` made of ` ...`) or loses one that was not
+// mended. A mend whose edits are exactly those of one taken mends its
 // warning too (a file included twice, one `\/` two warnings name). Its title
 // says how many warnings it mends; mended holds their indices in warnings.
 struct FixAll {
@@ -62,6 +63,7 @@ struct FixAll {
   std::vector<std::size_t> mended;
 };
 FixAll fix_all(const std::vector<Warning> &warnings, std::string_view file_text,
-               const CheckAgain &check_again, const std::set<Code> &kinds);
+               const CheckAgain &check_again,
+               const std::set<Code> &kinds = default_fix_all_kinds());
 
 }  // namespace scrutex
