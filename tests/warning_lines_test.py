@@ -18,8 +18,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from corpus_mains import main_documents  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bench"))
+from corpus import main_documents  # noqa: E402
 
 SKIPPED = 77
 LINE = re.compile(rb'^("[^\r\n]*", line [0-9]+: [^\r\n]*|\*\* [^\r\n]*:)$')
