@@ -19,6 +19,11 @@ def corpus_or_exit(corpus, program):
              f"name its folder with --corpus DIR or SCRUTEX_CORPUS=DIR")
 
 
+def no_corpus(place, what="corpus"):
+    """The line a test prints when it is skipped for want of the corpus."""
+    return f"skipped: no {what} at {place}; point the tests at one with -DSCRUTEX_CORPUS=DIR"
+
+
 # The document tree the language server's and the page's benchmarks take by
 # default: the corpus's largest document.
 DEFAULT_TREE = os.path.join(DEFAULT_CORPUS, "pgf-tikz-pgf")
