@@ -19,6 +19,11 @@ def corpus_or_exit(corpus, program):
              f"name its folder with --corpus DIR or SCRUTEX_CORPUS=DIR")
 
 
+def no_corpus(place, what="corpus"):
+    """The line a test prints when it is skipped for want of the corpus."""
+    return f"skipped: no {what} at {place}; point the tests at one with -DSCRUTEX_CORPUS=DIR"
+
+
 # The document tree the language server's and the page's benchmarks take by
 # default: the corpus's largest document.
 DEFAULT_TREE = os.path.join(DEFAULT_CORPUS, "pgf-tikz-pgf")
@@ -88,19 +93,37 @@ def make_prose(corpus, target, out):
     return make_big(corpus, target, out, (INCLUDE_LINE, DEFINITION_LINE))
 
 
+def projects(corpus):
+    """(folder, main, run_dir) for each project MANIFEST.tsv lists; main is
+    "-" where the project has no main file."""
+    with open(os.path.join(corpus, "MANIFEST.tsv")) as stream:
+        rows = [line.split("\t") for line in stream.read().splitlines()[1:]]
+    return [(row[0], row[4], row[8]) for row in rows]
+
+
+def main_run(corpus, folder, main, run_dir):
+    """(cwd, document): the folder LaTeX runs in, and the main file named
+    from there, as the project's author would run it."""
+    cwd = os.path.join(corpus, folder, run_dir)
+    return cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)
+
+
+def main_documents(corpus):
+    """(folder, cwd, document) for each project that has a main file."""
+    for folder, main, run_dir in projects(corpus):
+        if main != "-":
+            yield (folder, *main_run(corpus, folder, main, run_dir))
+
+
 def documents(corpus):
     """(cwd, document) for every run over the corpus: each project from its
     main file in its run_dir (MANIFEST.tsv), else each of its files alone."""
     runs = []
-    manifest = open(os.path.join(corpus, "MANIFEST.tsv")).read().splitlines()[1:]
-    for row in manifest:
-        fields = row.split("\t")
-        folder, main, run_dir = fields[0], fields[4], fields[8]
+    for folder, main, run_dir in projects(corpus):
         if main == "-":
             top = os.path.join(corpus, folder)
             runs += [(top, os.path.relpath(os.path.join(corpus, path), top))
                      for path in corpus_files(corpus) if path.startswith(folder + os.sep)]
         else:
-            cwd = os.path.join(corpus, folder, run_dir)
-            runs.append((cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)))
+            runs.append(main_run(corpus, folder, main, run_dir))
     return runs

@@ -15,19 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from corpus import DEFAULT_CORPUS, corpus_or_exit  # noqa: E402
-
-
-def main_documents(corpus):
-    """(folder, cwd, document) for each project that has a main file."""
-    rows = open(os.path.join(corpus, "MANIFEST.tsv")).read().splitlines()[1:]
-    for row in rows:
-        fields = row.split("\t")
-        folder, main, run_dir = fields[0], fields[4], fields[8]
-        if main == "-":
-            continue
-        cwd = os.path.join(corpus, folder, run_dir)
-        yield folder, cwd, os.path.relpath(os.path.join(corpus, folder, main), cwd)
+from corpus import DEFAULT_CORPUS, corpus_or_exit, main_documents  # noqa: E402
 
 
 def counts(output):

@@ -34,8 +34,8 @@ import threading
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from corpus_mains import main_documents  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bench"))
+from corpus import main_documents, no_corpus  # noqa: E402
 
 SKIPPED = 77
 GCC_LINE = re.compile(r"^(.+?):(\d+):(\d+): (warning|note): (.*?)(?: \[([a-z0-9-]+)\])?$")
@@ -248,7 +248,7 @@ def main():
     elif os.path.isfile(os.path.join(sys.argv[5], "MANIFEST.tsv")):
         documents = [(cwd, document) for _, cwd, document in main_documents(sys.argv[5])]
     else:
-        print("skipped: no corpus at %s (set the CMake variable SCRUTEX_CORPUS)" % sys.argv[5])
+        print(no_corpus(sys.argv[5]))
         return SKIPPED
     faults = []
     for cwd, document in documents:

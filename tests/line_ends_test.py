@@ -20,7 +20,9 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bench"))
 import run_cases  # noqa: E402
+from corpus import no_corpus  # noqa: E402
 
 SKIPPED = 77
 
@@ -116,7 +118,7 @@ def main():
     elif os.path.isfile(os.path.join(place, "MANIFEST.tsv")):
         faults = check_corpus(binary, place)
     else:
-        print(f"skipped: no corpus at {place}; point the tests at one with -DSCRUTEX_CORPUS=DIR")
+        print(no_corpus(place))
         return SKIPPED
     for fault in faults:
         print("DIFFERENT:", fault)

@@ -17,6 +17,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bench"))
+from corpus import no_corpus  # noqa: E402
+
 SKIPPED = 77
 PROJECT = "pgf-tikz-pgf"
 DIRECTIVE = b"% scrutex: verbatim codeexample\n"
@@ -72,8 +76,7 @@ def main():
     scrutex, corpus = os.path.abspath(sys.argv[1]), sys.argv[2]
     located = main_file(corpus) if os.path.isdir(corpus) else None
     if located is None:
-        print(f"skipped: no corpus with the pgf manual at {corpus}; "
-              "point the tests at one with -DSCRUTEX_CORPUS=DIR")
+        print(no_corpus(corpus, "corpus with the pgf manual"))
         return SKIPPED
     main_name, run_dir = located
     with tempfile.TemporaryDirectory() as scratch:

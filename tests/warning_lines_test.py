@@ -18,8 +18,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from corpus_mains import main_documents  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bench"))
+from corpus import main_documents, no_corpus  # noqa: E402
 
 SKIPPED = 77
 LINE = re.compile(rb'^("[^\r\n]*", line [0-9]+: [^\r\n]*|\*\* [^\r\n]*:)$')
@@ -30,7 +30,7 @@ def main():
         sys.exit(__doc__.split("\n\n")[1])
     binary, corpus = os.path.abspath(sys.argv[1]), sys.argv[2]
     if not os.path.isfile(os.path.join(corpus, "MANIFEST.tsv")):
-        print(f"skipped: no corpus at {corpus} (set the CMake variable SCRUTEX_CORPUS)")
+        print(no_corpus(corpus))
         return SKIPPED
     faults, checked = [], 0
     for folder, cwd, document in main_documents(corpus):
